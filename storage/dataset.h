@@ -25,7 +25,7 @@
 #include "storage/lawsuitid.h"
 #include "storage/tabledefinitions.h"
 
-#include "storage/xbasetable.h"
+#include "xbase/table.h"
 
 #include "core/error.h"
 

@@ -613,9 +613,9 @@ private:
     std::vector<uint16_t> kidSlots;
     kidSlots.reserve(n.kids.size());
     for (const NodePtr& k : n.kids) kidSlots.push_back(emit(*k));
-    if (program_.slots.size() >= kMaxSlots) fail(n.pos, "the expression is too complex");
-    const uint16_t slot = static_cast<uint16_t>(program_.slots.size());
-    program_.slots.emplace_back();
+    if (program_.registers.size() >= kMaxSlots) fail(n.pos, "the expression is too complex");
+    const uint16_t slot = static_cast<uint16_t>(program_.registers.size());
+    program_.registers.emplace_back();
 
     ExprInstr in;
     in.op = n.op;

@@ -71,7 +71,7 @@ bool isBlankByte(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 
 void ExprProgram::run(const uint8_t* record, bool deleted, uint32_t recno) {
   uint8_t* const base = arena.data();
-  ExprSlot* const s = slots.data();
+  ExprSlot* const s = registers.data();
   for (const ExprInstr& in : code) {
     ExprSlot& d = s[in.dst];
     switch (in.op) {
@@ -264,9 +264,9 @@ int ExprProgram::operandCount(ExprOp op) {
 void ExprProgram::checkInvariants() const {
   assert(!code.empty());
   assert(code.back().dst == result);
-  std::vector<bool> written(slots.size(), false);
+  std::vector<bool> written(registers.size(), false);
   for (const ExprInstr& in : code) {
-    assert(in.dst < slots.size() && !written[in.dst]);  // one instruction per slot
+    assert(in.dst < registers.size() && !written[in.dst]);  // one instruction per slot
     const int n = operandCount(in.op);
     assert(n < 1 || written[in.a]);                       // invariant 1
     assert(n < 2 || written[in.b]);

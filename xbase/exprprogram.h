@@ -81,14 +81,14 @@ public:
   std::vector<ExprInstr> code;
   std::vector<uint16_t> args;      // operand lists of Concat
   std::vector<uint8_t> arena;      // constant text and output buffers
-  std::vector<ExprSlot> slots;
+  std::vector<ExprSlot> registers;  // value slots, one per instruction result or constant
   uint16_t result = 0;
 
   // Runs the program on one record (byte 0 = deletion flag). Throws Error
   // on a division by zero.
   void run(const uint8_t* record, bool deleted, uint32_t recno);
 
-  const ExprSlot& value() const { return slots[result]; }
+  const ExprSlot& value() const { return registers[result]; }
 
   // Slots an instruction reads through a, b and c.
   static int operandCount(ExprOp op);

@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 
-#include "storage/xbasetable.h"
+#include "xbase/table.h"
 
 #include <QFile>
 #include <QTemporaryDir>
