@@ -1,0 +1,83 @@
+// The fixture installation for the workspace tests: installation-v1's data
+// directory copied into a temporary program folder and its session opened,
+// the six courts its lawsuits use, and a page host that records what the
+// tree asked it to show.
+#pragma once
+
+#include "storage/tests/sessionfixture.h"
+
+#include "workspace/courtlist.h"
+#include "workspace/treepagehost.h"
+
+#include "storage/lawsuitrecords.h"
+
+#include <functional>
+#include <vector>
+
+namespace workspace::test {
+
+inline CourtList fixtureCourts()
+{
+  CourtList c;
+  c.setCourt(7, QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("TJSP"));
+  c.setCourt(12, QStringLiteral("Tribunal Regional do Trabalho da 2ª Região"), QStringLiteral("TRTSP"));
+  c.setCourt(20, QStringLiteral("Tribunal Regional Federal da 3ª Região"), QStringLiteral("TRF3"));
+  c.setCourt(26, QStringLiteral("Tribunal de Justiça de Pernambuco"), QStringLiteral("TJPE"));
+  c.setCourt(35, QStringLiteral("Tribunal Regional do Trabalho da 6ª Região"), QStringLiteral("TRTPE"));
+  c.setCourt(101, QStringLiteral("Tribunal Regional Federal da 5ª Região"), QStringLiteral("TRF5"));
+  c.setUrl(QStringLiteral("TJSP"), QStringLiteral("TJ"), QStringLiteral("https://esaj.example.org/cpopg?x=1&y=2"));
+  return c;
+}
+
+class FixtureSession {
+public:
+  FixtureSession()
+  {
+    inst.copyData(QStringLiteral("installation-v1/dados"));
+    inst.writeStructureFile();
+    opened = inst.dados().openSession() == storage::TmodDados::OpenOutcome::Opened;
+    inst.prompt.clear();
+  }
+  storage::TmodDados& dados() { return inst.dados(); }
+
+  // A lawsuit record written straight into PROCESSO (any folder and court).
+  void addLawsuit(int folder, int court, const QString& key, bool seen = false)
+  {
+    storage::DataSet& p = dados().processo();
+    p.append();
+    p.setNumber("CODPASTA", folder);
+    p.setNumber("CODTRIB", court);
+    p.setText("CHAVEPROC", key);
+    p.setLogical("VISTO", seen);
+    p.setLogical("SUSPENSO", false);
+    ASSERT_TRUE(p.post());
+  }
+
+  storage::test::Installation inst;
+  CourtList courts = fixtureCourts();
+  bool opened = false;
+};
+
+// Records the page side's calls.
+class RecordingPageHost : public TreePageHost {
+public:
+  void forgetSituation() override { calls.push_back(QStringLiteral("forget")); }
+  void showHomePage() override { calls.push_back(QStringLiteral("home")); }
+  void clearPage() override { calls.push_back(QStringLiteral("clear")); }
+  void setPrintEnabled(bool enabled) override { printEnabled = enabled; }
+  bool highlightWanted() const override { return false; }
+  void showLawsuitPage(const storage::LawsuitId& lawsuit, bool) override
+  {
+    shown.push_back(lawsuit);
+    calls.push_back(QStringLiteral("page"));
+    if (onShow)
+      onShow(lawsuit);
+  }
+
+  std::vector<QString> calls;
+  std::vector<storage::LawsuitId> shown;
+  bool printEnabled = false;
+  std::function<void(const storage::LawsuitId&)> onShow;
+};
+
+}  // namespace workspace::test
