@@ -1,6 +1,9 @@
 // Header lookups of a received request.
 #include "tools/fakehttp/request.h"
 
+#include <QJsonArray>
+#include <QStringDecoder>
+
 namespace fakehttp {
 
 namespace {
@@ -29,6 +32,28 @@ bool Request::keepAlive() const
   if (version == "HTTP/1.0")
     return connection.contains("keep-alive");
   return !connection.contains("close");
+}
+
+QJsonObject Request::toJson() const
+{
+  QJsonObject query;
+  for (const auto& [name, value] : this->query.queryItems(QUrl::FullyDecoded))
+    query.insert(name, value);
+  QJsonArray headerList;
+  for (const Header& h : headers)
+    headerList.append(QJsonArray{QString::fromLatin1(h.name), QString::fromLatin1(h.value)});
+  QJsonObject out{{QStringLiteral("method"), QString::fromLatin1(method)},
+                  {QStringLiteral("target"), QString::fromLatin1(target)},
+                  {QStringLiteral("path"), path},
+                  {QStringLiteral("query"), query},
+                  {QStringLiteral("headers"), headerList}};
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(body);
+  if (utf8.hasError())
+    out.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(body.toBase64()));
+  else
+    out.insert(QStringLiteral("body"), text);
+  return out;
 }
 
 }  // namespace fakehttp

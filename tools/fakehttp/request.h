@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUrlQuery>
@@ -30,6 +31,10 @@ struct Request {
   bool hasHeader(QByteArrayView name) const;
   // Whether the connection stays open after the answer.
   bool keepAlive() const;
+  // {"method", "target", "path", "query": {name: value}, "headers": [[name,
+  // value], ...], "body"} with the body as UTF-8 text, or as "bodyBase64"
+  // when it is not valid UTF-8.
+  QJsonObject toJson() const;
 };
 
 }  // namespace fakehttp

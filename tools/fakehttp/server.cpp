@@ -2,12 +2,10 @@
 #include "tools/fakehttp/server.h"
 
 #include "tools/fakehttp/connection.h"
+#include "tools/fakehttp/testclient.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace fakehttp {
 
@@ -90,13 +88,7 @@ void Server::acceptConnections()
 
 bool Server::waitForRequests(qsizetype count, int timeoutMs)
 {
-  QDeadlineTimer deadline(timeoutMs);
-  while (journal_.size() < count && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return journal_.size() >= count;
+  return spinUntil([&] { return journal_.size() >= count; }, timeoutMs);
 }
 
 }  // namespace fakehttp

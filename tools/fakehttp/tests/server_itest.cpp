@@ -1,14 +1,12 @@
 // The fake server against real clients on 127.0.0.1: Qt's HTTP client and
 // a bare TCP socket, both driven by the event loop the server shares.
 #include "tools/fakehttp/server.h"
+#include "tools/fakehttp/testclient.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,70 +15,27 @@
 using fakehttp::Request;
 using fakehttp::Response;
 using fakehttp::Server;
+using fakehttp::ClientReply;
+using fakehttp::fetch;
+using fakehttp::spinUntil;
 
 namespace {
 
-struct Reply {
-  QNetworkReply::NetworkError error = QNetworkReply::NoError;
-  int status = 0;
-  QByteArray body;
-  QNetworkReply* raw = nullptr;  // valid until the manager goes
-};
-
 class ServerTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!QCoreApplication::instance())
-      app_ = new QCoreApplication(argc_, argv_);
-  }
+  static void SetUpTestSuite() { fakehttp::ensureApplication(); }
 
   void SetUp() override { ASSERT_TRUE(server.listen()) << server.errorString().toStdString(); }
 
-  Reply send(const QByteArray& method, const QString& path, const QByteArray& body = {},
-             int transferTimeoutMs = 0, QList<QPair<QByteArray, QByteArray>> headers = {})
+  ClientReply send(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                   int transferTimeoutMs = 0, const QList<QPair<QByteArray, QByteArray>>& headers = {})
   {
-    return sendTo(server, method, path, body, transferTimeoutMs, headers);
+    return fetch(manager, server.url(path), method, body, headers, transferTimeoutMs);
   }
-
-  Reply sendTo(Server& target, const QByteArray& method, const QString& path, const QByteArray& body = {},
-               int transferTimeoutMs = 0, QList<QPair<QByteArray, QByteArray>> headers = {})
-  {
-    QNetworkRequest request(target.url(path));
-    request.setTransferTimeout(transferTimeoutMs);
-    for (const auto& [name, value] : headers)
-      request.setRawHeader(name, value);
-    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    Reply r;
-    r.error = reply->error();
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r.body = reply->readAll();
-    r.raw = reply;
-    return r;
-  }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "server_itest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QCoreApplication* app_ = nullptr;
 
   Server server;
   QNetworkAccessManager manager;
 };
-
-// Runs the loop until `done` holds or ten seconds pass.
-bool spinUntil(const std::function<bool()>& done)
-{
-  for (int i = 0; i < 1000 && !done(); ++i) {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 }  // namespace
 
@@ -94,19 +49,17 @@ TEST_F(ServerTest, CannedAnswersHandlersAndJournal)
                                    r.header("X-Who") + ' ' + r.body);
   });
 
-  const Reply a = send("GET", QStringLiteral("/a"));
+  const ClientReply a = send("GET", QStringLiteral("/a"));
   EXPECT_EQ(a.status, 201);
   EXPECT_EQ(a.body, "canned");
-  EXPECT_EQ(a.raw->rawHeader("X-Extra"), "1");
-  EXPECT_EQ(a.raw->rawHeader("Last-Modified"), "Mon, 15 Jan 2024 12:00:05 GMT");
-  EXPECT_EQ(a.raw->header(QNetworkRequest::LastModifiedHeader).toDateTime(),
-            QDateTime(QDate(2024, 1, 15), QTime(12, 0, 5), QTimeZone::utc()));
+  EXPECT_EQ(a.header("X-Extra"), "1");
+  EXPECT_EQ(a.header("Last-Modified"), "Mon, 15 Jan 2024 12:00:05 GMT");
 
-  const Reply e = send("POST", QStringLiteral("/echo?k=v%C3%A9"), "payload", 0, {{"X-Who", "me"}});
+  const ClientReply e = send("POST", QStringLiteral("/echo?k=v%C3%A9"), "payload", 0, {{"X-Who", "me"}});
   EXPECT_EQ(e.status, 200);
   EXPECT_EQ(e.body, QStringLiteral("POST vé me payload").toUtf8());
 
-  const Reply missing = send("GET", QStringLiteral("/echo"));  // wrong method: no route
+  const ClientReply missing = send("GET", QStringLiteral("/echo"));  // wrong method: no route
   EXPECT_EQ(missing.status, 404);
 
   ASSERT_EQ(server.journal().size(), 3);
@@ -130,7 +83,7 @@ TEST_F(ServerTest, ExactRoutesBeatPrefixesAndLaterRoutesReplaceEarlier)
   EXPECT_EQ(send("GET", QStringLiteral("/f/x")).body, "exact");
   EXPECT_EQ(send("GET", QStringLiteral("/f/y")).body, "short prefix");
   EXPECT_EQ(send("DELETE", QStringLiteral("/f/deep/z")).body, "long prefix");
-  const Reply other = send("GET", QStringLiteral("/elsewhere"));
+  const ClientReply other = send("GET", QStringLiteral("/elsewhere"));
   EXPECT_EQ(other.status, 418);
   EXPECT_EQ(other.body, "/elsewhere");
 }
@@ -146,7 +99,7 @@ TEST_F(ServerTest, KeptAliveConnectionAnswersInTurn)
 TEST_F(ServerTest, CutAnswerEndsTheConnectionMidBody)
 {
   server.route("GET", QStringLiteral("/cut"), Response::text(200, QByteArray(100, 'x')).cut(10));
-  const Reply r = send("GET", QStringLiteral("/cut"));
+  const ClientReply r = send("GET", QStringLiteral("/cut"));
   EXPECT_NE(r.error, QNetworkReply::NoError);
   EXPECT_LE(r.body.size(), 10);
 }
@@ -154,7 +107,7 @@ TEST_F(ServerTest, CutAnswerEndsTheConnectionMidBody)
 TEST_F(ServerTest, StalledRequestIsJournalledAndNeverAnswered)
 {
   server.route("GET", QStringLiteral("/stall"), Response::stalled());
-  const Reply r = send("GET", QStringLiteral("/stall"), {}, 300);
+  const ClientReply r = send("GET", QStringLiteral("/stall"), {}, 300);
   EXPECT_EQ(r.error, QNetworkReply::OperationCanceledError);  // the client's own time-out
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(server.journal().size(), 1);
@@ -212,5 +165,5 @@ TEST_F(ServerTest, ListensOnAGivenPort)
   ASSERT_TRUE(other.listen(chosen));
   EXPECT_EQ(other.port(), chosen);
   other.route("GET", QStringLiteral("/p"), Response::text(200, "here"));
-  EXPECT_EQ(sendTo(other, "GET", QStringLiteral("/p")).body, "here");
+  EXPECT_EQ(fetch(manager, other.url(QStringLiteral("/p"))).body, "here");
 }

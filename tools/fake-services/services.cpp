@@ -1,0 +1,13 @@
+// The list of services: one line each.
+#include "tools/fake-services/services.h"
+
+namespace fakeservices {
+
+void registerFileServer(fakehttp::Server& server, const ServiceContext& context);
+
+void registerAll(fakehttp::Server& server, const ServiceContext& context)
+{
+  registerFileServer(server, context);
+}
+
+}  // namespace fakeservices
