@@ -36,6 +36,8 @@ public:
 
   // Listens on 127.0.0.1; port 0 lets the system choose a free one.
   bool listen(quint16 port = 0);
+  // Stops listening; open connections go on.
+  void close() { tcp_.close(); }
   quint16 port() const { return tcp_.serverPort(); }
   QString errorString() const { return tcp_.errorString(); }
   // "http://127.0.0.1:<port>" + path (which may carry a "?query").

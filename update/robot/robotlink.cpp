@@ -1,0 +1,153 @@
+#include "update/robot/robotlink.h"
+
+#include "update/robot/linktrace.h"
+
+#include "platform/peerprocess.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace update {
+
+RobotLink::RobotLink(LinkTrace& trace, Log log, QObject* parent)
+    : QObject(parent), trace_(trace), log_(std::move(log)), server_(new QTcpServer(this))
+{
+  connect(server_, &QTcpServer::newConnection, this, &RobotLink::onNewConnection);
+}
+
+RobotLink::~RobotLink()
+{
+  if (client_) {
+    client_->disconnect(this);
+    client_->abort();
+  }
+}
+
+bool RobotLink::isListening() const
+{
+  return server_->isListening();
+}
+
+bool RobotLink::listen(QString* error)
+{
+  if (server_->listen(QHostAddress::LocalHost, 0))
+    return true;
+  if (error)
+    *error = server_->errorString();
+  return false;
+}
+
+quint16 RobotLink::port() const
+{
+  return server_->serverPort();
+}
+
+bool RobotLink::isConnected() const
+{
+  return client_ && client_->state() == QAbstractSocket::ConnectedState;
+}
+
+bool RobotLink::send(const QString& line, const QString& traceText)
+{
+  trace_.appendSent(traceText.isEmpty() ? line : traceText);
+  if (!isConnected())
+    return false;
+  const QByteArray bytes = line.toLocal8Bit() + "\r\n";
+  return client_->write(bytes) == bytes.size();
+}
+
+void RobotLink::close()
+{
+  if (client_)
+    client_->abort();
+}
+
+void RobotLink::setMaxLineBytes(qsizetype bytes)
+{
+  accumulator_ = LineAccumulator(bytes);
+}
+
+bool RobotLink::verify(QTcpSocket& socket)
+{
+  QString error;
+  const QList<qint64> owners = platform::peerProcessIds(socket.socketDescriptor(), &error);
+  for (qint64 pid : owners)
+    if (robotPid_ > 0 && platform::isSameOrDescendant(pid, robotPid_))
+      return true;
+  QStringList ids;
+  for (qint64 pid : owners)
+    ids << QString::number(pid);
+  const QString who = ids.isEmpty() ? QStringLiteral("desconhecido (") + error + u')' : ids.join(u',');
+  const QString text = QStringLiteral("Conexão recusada: o processo ") + who +
+                       QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor.");
+  trace_.append(text);
+  log_(text);
+  return false;
+}
+
+void RobotLink::onNewConnection()
+{
+  while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    trace_.append(QStringLiteral("available"));
+    if (!verify(*socket)) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    if (isConnected()) {
+      trace_.append(QStringLiteral("CliSocket busy"));
+      emit replacing();
+    }
+    if (client_) {
+      client_->disconnect(this);
+      client_->abort();
+      client_->deleteLater();
+    }
+    client_ = socket;
+    accumulator_.clear();
+    connect(socket, &QTcpSocket::readyRead, this, &RobotLink::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &RobotLink::onDisconnected);
+    trace_.append(QStringLiteral("Connected with ") + socket->peerAddress().toString());
+    emit connected();
+    // Lines that arrived with the connection.
+    drain(socket);
+  }
+}
+
+void RobotLink::onReadyRead()
+{
+  if (auto* socket = qobject_cast<QTcpSocket*>(sender()))
+    drain(socket);
+}
+
+void RobotLink::drain(QTcpSocket* from)
+{
+  QPointer<QTcpSocket> socket = from;
+  while (socket && socket == client_ && socket->bytesAvailable() > 0) {
+    const LineAccumulator::Result r = accumulator_.append(socket->read(kReadSize));
+    if (r.dropped > 0)
+      log_(QStringLiteral("Linha do RobotPlx descartada: mais de %1 bytes.").arg(accumulator_.maxLineBytes()));
+    for (const QByteArray& line : r.lines) {
+      if (!socket || socket != client_)
+        return;  // the link was replaced or closed while handling a line
+      emit lineReceived(QString::fromLocal8Bit(line));
+    }
+  }
+}
+
+void RobotLink::onDisconnected()
+{
+  auto* socket = qobject_cast<QTcpSocket*>(sender());
+  if (!socket || socket != client_)
+    return;
+  // Lines the robot sent just before closing are still handled.
+  drain(socket);
+  if (socket != client_)
+    return;
+  client_ = nullptr;
+  socket->deleteLater();
+  accumulator_.clear();
+  emit disconnected();
+}
+
+}  // namespace update

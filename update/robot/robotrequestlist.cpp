@@ -1,0 +1,51 @@
+#include "update/robot/robotrequestlist.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace update {
+
+void RobotRequestList::clear()
+{
+  lines_.clear();
+  counts_.clear();
+}
+
+void RobotRequestList::add(const RobotRequest& request)
+{
+  lines_.append(requestLine(request));
+  for (auto& entry : counts_) {
+    if (entry.first == request.court) {
+      ++entry.second;
+      return;
+    }
+  }
+  counts_.append({request.court, 1});
+}
+
+void RobotRequestList::setLines(const QStringList& lines)
+{
+  lines_ = lines;
+  counts_.clear();
+}
+
+QString RobotRequestList::requestLine(const RobotRequest& request)
+{
+  const int dot = request.key.indexOf(u'.');
+  QJsonObject pedido{
+      {QStringLiteral("idOrgao"), request.court},
+      {QStringLiteral("siglaOrgao"), request.courtShortName},
+      {QStringLiteral("codPasta"), request.folder},
+      {QStringLiteral("tipoProcesso"), dot < 0 ? request.key : request.key.left(dot)},
+      {QStringLiteral("numeroProcesso"), dot < 0 ? QString() : request.key.mid(dot + 1)},
+  };
+  if (!request.meta.trimmed().isEmpty()) {
+    const QJsonDocument meta = QJsonDocument::fromJson(request.meta.toUtf8());
+    if (meta.isObject() && !meta.object().isEmpty())
+      pedido.insert(QStringLiteral("meta"), meta.object());
+  }
+  const QJsonObject line{{QStringLiteral("pedido"), pedido}};
+  return QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace update
