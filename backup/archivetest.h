@@ -1,0 +1,47 @@
+// ArchiveTest: the backup test ("Testar Integridade"). Every block is
+// extracted to nowhere: each zlib stream must run to its end, exactly over
+// its compressed size, produce exactly the size its header gives and pass
+// its checksum; the archive must hold every file a backup always holds.
+// Only archives of this program's format are tested: the older 'D' ones are
+// refused with a message.
+//
+// The outcome is shown through the prompt: "Sua cópia de segurança está OK
+// !", or what was wrong. Needs no data directory.
+#pragma once
+
+#include "backup/archivemedium.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace core {
+class Prompt;
+}
+namespace storage {
+class ProgressReporter;
+}
+
+namespace backup {
+
+class ArchiveTest {
+public:
+  using Log = std::function<void(const QString&)>;
+
+  ArchiveTest(core::Prompt& prompt, ArchiveMedium& medium, storage::ProgressReporter* progress = nullptr,
+              Log log = {})
+      : prompt_(prompt), medium_(medium), progress_(progress), log_(std::move(log)) {}
+
+  // True when the archive is sound.
+  bool run(const QString& archivePath);
+
+private:
+  void fail(const QString& message, const QString& detail);
+
+  core::Prompt& prompt_;
+  ArchiveMedium& medium_;
+  storage::ProgressReporter* progress_;
+  Log log_;
+};
+
+}  // namespace backup

@@ -1,0 +1,137 @@
+// The backup window (offscreen): a backup driven through its controls, the
+// status bar when another session holds the data, the captions of both
+// modes, and the confirmation's "SIM".
+#include "backup/windows/progresswindow.h"
+#include "backup/windows/tfrmbackup.h"
+#include "backup/windows/tfrmconfirma.h"
+
+#include "backup/archivetest.h"
+#include "backup/diskmedium.h"
+
+#include "storage/tests/sessionfixture.h"
+
+#include "platform/lockfile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace backup {
+namespace {
+
+class TfrmBackupTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+      app_ = new QApplication(argc_, argv_);
+  }
+  static void TearDownTestSuite()
+  {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  void SetUp() override { inst.copyData(QStringLiteral("installation-v1/dados")); }
+
+  template <class T>
+  static T* child(QWidget& w, const char* name)
+  {
+    T* c = w.findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+  }
+
+  storage::test::Installation inst;
+  DiskMedium disk;
+
+private:
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "tfrmbackup_guitest";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline QApplication* app_ = nullptr;
+};
+
+TEST_F(TfrmBackupTest, ABackupThroughTheWindow)
+{
+  ProgressWindow progress(nullptr);
+  TfrmBackup w(TfrmBackup::Mode::Backup, BackupContext{inst.dados(), inst.prompt, disk, &progress});
+  w.show();
+  const QString typed = inst.root.filePath(QStringLiteral("copia"));
+  child<QLineEdit>(w, "edtNome")->setText(typed);
+  child<QPushButton>(w, "btnOk")->click();
+
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_TRUE(inst.prompt.messages().isEmpty()) << inst.prompt.texts().join(u'|').toStdString();
+  EXPECT_EQ(inst.config().lastBackupFile(), typed + QStringLiteral(".dvs"));
+  EXPECT_TRUE(ArchiveTest(inst.prompt, disk).run(typed + QStringLiteral(".dvs")));
+  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Sua cópia de segurança está OK !")));
+}
+
+TEST_F(TfrmBackupTest, AnotherSessionsReasonGoesToTheStatusBar)
+{
+  platform::LockFile other;
+  ASSERT_TRUE(other.open(inst.dataFile(QStringLiteral("lock")), platform::LockFile::Sharing::Write));
+  TfrmBackup w(TfrmBackup::Mode::Backup, BackupContext{inst.dados(), inst.prompt, disk});
+  w.show();
+  child<QLineEdit>(w, "edtNome")->setText(inst.root.filePath(QStringLiteral("copia.dvs")));
+  child<QPushButton>(w, "btnOk")->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(child<QStatusBar>(w, "stbHint")->currentMessage(),
+            QStringLiteral("O banco de dados está em uso por outro usuário."));
+  EXPECT_FALSE(QFileInfo::exists(inst.root.filePath(QStringLiteral("copia.dvs"))));
+}
+
+TEST_F(TfrmBackupTest, EachModeHasItsCaptions)
+{
+  const struct {
+    TfrmBackup::Mode mode;
+    const char* title;
+    const char* ok;
+    const char* cancel;
+    const char* okHint;
+  } cases[] = {
+      {TfrmBackup::Mode::Backup, "Fazer cópia de segurança", "Efetuar Salva", "Não Efetuar Salva",
+       "Efetua a salva no arquivo informado"},
+      {TfrmBackup::Mode::Restore, "Restaurar cópia de segurança", "Restaurar", "Não Restaurar",
+       "Efetua a restauração com base no arquivo informado"},
+  };
+  inst.config().setLastRestoreFile(QStringLiteral("/r/Velho.dvs"));
+  for (const auto& c : cases) {
+    TfrmBackup w(c.mode, BackupContext{inst.dados(), inst.prompt, disk});
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(child<QPushButton>(w, "btnOk")->text(), QString::fromUtf8(c.ok));
+    EXPECT_EQ(child<QPushButton>(w, "btnOk")->statusTip(), QString::fromUtf8(c.okHint));
+    EXPECT_EQ(child<QPushButton>(w, "btnRetorna")->text(), QString::fromUtf8(c.cancel));
+    EXPECT_EQ(child<QPushButton>(w, "btnTesta")->text(), QStringLiteral("Testar Integridade"));
+    EXPECT_EQ(child<QLineEdit>(w, "edtNome")->toolTip(), QStringLiteral("Arquivo de cópia"));
+  }
+  TfrmBackup restore(TfrmBackup::Mode::Restore, BackupContext{inst.dados(), inst.prompt, disk});
+  EXPECT_EQ(restore.archiveName(), QStringLiteral("/r/Velho.dvs"));
+}
+
+TEST_F(TfrmBackupTest, ConfirmationWantsSim)
+{
+  TfrmConfirma c(QStringLiteral("/b/Salva.dvs"), QDateTime(QDate(2024, 3, 1), QTime(18, 5)));
+  EXPECT_EQ(c.windowTitle(), QStringLiteral("Atenção"));
+  EXPECT_EQ(TfrmConfirma::warningText(QStringLiteral("/b/Salva.dvs"), QDateTime(QDate(2024, 3, 1), QTime(18, 5))),
+            QStringLiteral("Restaurando a cópia de segurança.\r\n/b/Salva.dvs\r\nTodos os dados adicionados após\r\n"
+                           "a data do backup (01/03/2024 18:05) serão PERDIDOS."));
+  const struct {
+    const char* typed;
+    bool enabled;
+  } cases[] = {{"", false}, {"sim", true}, {"SIM", true}, {"Sim ", false}, {"si", false}, {"não", false}};
+  for (const auto& t : cases) {
+    child<QLineEdit>(c, "edtConfirma")->setText(QString::fromUtf8(t.typed));
+    EXPECT_EQ(child<QPushButton>(c, "btnOk")->isEnabled(), t.enabled) << t.typed;
+  }
+}
+
+}  // namespace
+}  // namespace backup
