@@ -32,7 +32,7 @@ public:
   qsizetype maxLineBytes() const { return max_; }
 
 private:
-  const qsizetype max_;
+  qsizetype max_;
   QByteArray pending_;
   bool skipping_ = false;  // inside a dropped line, waiting for its LF
 };

@@ -1,0 +1,34 @@
+// How the robot gets a court's answer for one request. The robot speaks the
+// link; a driver knows a court. Drivers answer with the "resposta" object of
+// one lawsuit (without "pedido", which the robot adds).
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace robotplx {
+
+class CourtDriver {
+public:
+  virtual ~CourtDriver() = default;
+  // `pedido` is the request object as the program sent it.
+  virtual QJsonObject answer(const QJsonObject& pedido) = 0;
+};
+
+// Answers from a folder of recorded court answers:
+//   <folder>/<idOrgao>/<tipoProcesso>.<numeroProcesso>.json
+// holds the "resposta" object of that lawsuit. No file gives the court's
+// "not found" error; a file that is not a JSON object gives an internal
+// error naming it.
+class FolderCourtDriver : public CourtDriver {
+public:
+  explicit FolderCourtDriver(QString folder);
+  QJsonObject answer(const QJsonObject& pedido) override;
+
+  const QString& folder() const { return folder_; }
+
+private:
+  QString folder_;
+};
+
+}  // namespace robotplx

@@ -1,0 +1,104 @@
+#include "robot.h"
+
+#include "session.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace robotplx {
+
+namespace {
+constexpr int kReconnectDelayMs = 300;
+}
+
+Robot::Robot(Options options, std::unique_ptr<CourtDriver> driver)
+    : options_(std::move(options)), driver_(std::move(driver))
+{
+  if (!options_.transcript.isEmpty()) {
+    transcript_.setFileName(options_.transcript);
+    transcript_.open(QIODevice::Append | QIODevice::Text);
+  }
+}
+
+Robot::~Robot() = default;
+
+void Robot::start()
+{
+  connectNew();
+}
+
+void Robot::record(const QString& prefix, const QString& line)
+{
+  if (!transcript_.isOpen())
+    return;
+  transcript_.write((prefix + line + u'\n').toUtf8());
+  transcript_.flush();
+}
+
+void Robot::connectNew()
+{
+  if (quitting_)
+    return;
+  auto* session = new Session(*this, this);
+  connect(session, &Session::connectFailed, this, [this, session] {
+    session->deleteLater();
+    if (session != current_ && current_)
+      return;  // a second connection failed; the first goes on
+    if (!refusedSince_.isValid())
+      refusedSince_.start();
+    if (refusedSince_.elapsed() > options_.connectWindowMs) {
+      QCoreApplication::exit(1);  // the program is gone
+      return;
+    }
+    current_ = nullptr;
+    QTimer::singleShot(kReconnectDelayMs, this, &Robot::connectNew);
+  });
+  if (!current_)
+    current_ = session;
+  session->open();
+}
+
+void Robot::sessionConnected(Session* session)
+{
+  refusedSince_.invalidate();
+  current_ = session;
+}
+
+void Robot::sessionEnded(Session* session)
+{
+  session->deleteLater();
+  if (session != current_ || quitting_)
+    return;
+  current_ = nullptr;
+  if (!options_.reconnect) {
+    quit();
+    return;
+  }
+  QTimer::singleShot(kReconnectDelayMs, this, &Robot::connectNew);
+}
+
+void Robot::lawsuitAnswered(Session* session)
+{
+  ++answered_;
+  if (answered_ == options_.dropAfter) {
+    session->abort();
+    return;
+  }
+  if (answered_ == options_.reconnectAfter) {
+    // A second connection while the first is still up, as a restarted
+    // robot would make.
+    Session* first = current_;
+    current_ = nullptr;
+    connectNew();
+    if (!current_)
+      current_ = first;
+  }
+}
+
+void Robot::quit()
+{
+  quitting_ = true;
+  QCoreApplication::exit(0);
+}
+
+}  // namespace robotplx

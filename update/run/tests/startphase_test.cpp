@@ -1,0 +1,113 @@
+// The run lock between two holders and the start phase waiting for it.
+#include "update/run/runlock.h"
+#include "update/run/startphase.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace update;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+QCoreApplication app(argc, argv);
+
+const QString kWaiting = QStringLiteral("Situação Atual: Outra consulta está em andamento, aguarde.");
+
+TEST(RunLock, OneHolderAtATime)
+{
+  QTemporaryDir tmp;
+  RunLock a(tmp.path());
+  RunLock b(tmp.path() + u'/');
+  EXPECT_EQ(a.path(), tmp.path() + QStringLiteral("/lockConsulta"));
+  EXPECT_TRUE(a.tryAcquire());
+  EXPECT_TRUE(a.tryAcquire());  // already held
+  EXPECT_FALSE(b.tryAcquire());
+  a.release();
+  EXPECT_TRUE(b.tryAcquire());
+  EXPECT_FALSE(a.tryAcquire());
+}
+
+TEST(StartPhase, WaitsForTheLockThenRefreshesAndFinishes)
+{
+  QTemporaryDir tmp;
+  RunLock other(tmp.path());
+  ASSERT_TRUE(other.tryAcquire());
+  RunLock mine(tmp.path());
+  QStringList log;
+  StartPhase phase(mine, [&](const QString& l) { log << l; });
+  phase.setPollInterval(10);
+  QStringList refreshed;
+  phase.setRefresh([&](const std::function<void(const QString&)>& status, QString* error) {
+    status(QStringLiteral("Baixando orgaos.xml"));
+    refreshed << phase.status();
+    *error = QStringLiteral("servidor fora do ar");
+    return false;
+  });
+  QList<bool> finished;
+  QObject::connect(&phase, &StartPhase::finished, [&](bool cancelled) { finished << cancelled; });
+
+  phase.begin();
+  EXPECT_TRUE(phase.waiting());
+  EXPECT_EQ(phase.status(), kWaiting);
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(finished.isEmpty());
+  other.release();
+  for (int i = 0; i < 1000 && finished.isEmpty(); ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  ASSERT_EQ(finished, QList<bool>{false});
+  EXPECT_TRUE(mine.held());
+  EXPECT_TRUE(phase.completed());
+  EXPECT_EQ(refreshed, QStringList{QStringLiteral("Baixando orgaos.xml")});
+  EXPECT_EQ(phase.status(), QStringLiteral("servidor fora do ar"));
+  EXPECT_EQ(log, (QStringList{"Verificando versão de arquivos dll.", "Erro atualizando arquivos dll! servidor fora do ar"}));
+}
+
+TEST(StartPhase, CancelWhileWaitingEndsWithoutTheLock)
+{
+  QTemporaryDir tmp;
+  RunLock other(tmp.path());
+  ASSERT_TRUE(other.tryAcquire());
+  RunLock mine(tmp.path());
+  QStringList log;
+  StartPhase phase(mine, [&](const QString& l) { log << l; });
+  QList<bool> finished;
+  QObject::connect(&phase, &StartPhase::finished, [&](bool cancelled) { finished << cancelled; });
+  phase.begin();
+  phase.cancel();
+  EXPECT_EQ(finished, QList<bool>{true});
+  EXPECT_FALSE(phase.waiting());
+  EXPECT_FALSE(phase.completed());
+  EXPECT_FALSE(mine.held());
+  EXPECT_EQ(phase.status(), kWaiting);
+  EXPECT_EQ(log, QStringList{QStringLiteral("Consulta inicial cancelada pelo usuário.")});
+}
+
+TEST(StartPhase, CancelDuringTheRefreshEndsCancelledWithTheLock)
+{
+  QTemporaryDir tmp;
+  RunLock mine(tmp.path());
+  StartPhase phase(mine, [](const QString&) {});
+  phase.setRefresh([&](const std::function<void(const QString&)>&, QString*) {
+    phase.cancel();  // the user clicks "Cancela" while files come down
+    return true;
+  });
+  QList<bool> finished;
+  QObject::connect(&phase, &StartPhase::finished, [&](bool cancelled) { finished << cancelled; });
+  phase.begin();
+  EXPECT_EQ(finished, QList<bool>{true});
+  EXPECT_TRUE(phase.cancelled());
+  EXPECT_FALSE(phase.completed());
+  EXPECT_TRUE(mine.held());  // the run proper releases it
+}
+
+}  // namespace
