@@ -11,7 +11,9 @@
 //   BM_GzipTest/scale     gzip -t of that .gz
 //
 // Bytes processed are the files' bytes before compression; peak_MiB is this
-// process's peak resident size during the run (reset before it).
+// process's peak resident size during the run (reset before it);
+// child_cpu_ms is gzip's user + system time per run (its work happens in a
+// child process, outside the CPU column).
 #include "backup/diskmedium.h"
 #include "backup/dostime.h"
 #include "backup/tcomprime.h"
@@ -24,6 +26,8 @@
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <map>
@@ -101,6 +105,25 @@ std::string gzipCommand(const DataSet& d, bool test)
   return cmd + " > '" + d.gz.toStdString() + "'";
 }
 
+// User + system time of the finished child processes, in ms.
+double childCpuMs()
+{
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Runs a shell command per iteration; its CPU time goes to child_cpu_ms.
+void runEach(benchmark::State& state, const std::string& cmd)
+{
+  const double before = childCpuMs();
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0)
+      state.SkipWithError("gzip failed");
+  state.counters["child_cpu_ms"] = (childCpuMs() - before) / double(state.iterations());
+}
+
 void finish(benchmark::State& state, const DataSet& d)
 {
   state.SetBytesProcessed(int64_t(state.iterations()) * d.bytes);
@@ -123,10 +146,7 @@ void BM_Backup(benchmark::State& state)
 void BM_GzipBackup(benchmark::State& state)
 {
   DataSet& d = dataSet(int(state.range(0)));
-  const std::string cmd = gzipCommand(d, false);
-  for (auto _ : state)
-    if (std::system(cmd.c_str()) != 0)
-      state.SkipWithError("gzip failed");
+  runEach(state, gzipCommand(d, false));
   state.counters["archive_MiB"] = double(QFileInfo(d.gz).size()) / (1024.0 * 1024.0);
   finish(state, d);
 }
@@ -154,10 +174,7 @@ void BM_GzipTest(benchmark::State& state)
   DataSet& d = dataSet(int(state.range(0)));
   if (!QFileInfo::exists(d.gz) && std::system(gzipCommand(d, false).c_str()) != 0)
     state.SkipWithError("gzip failed");
-  const std::string cmd = gzipCommand(d, true);
-  for (auto _ : state)
-    if (std::system(cmd.c_str()) != 0)
-      state.SkipWithError("gzip -t failed");
+  runEach(state, gzipCommand(d, true));
   finish(state, d);
 }
 
