@@ -1,0 +1,239 @@
+#include "workspace/widgets/lawsuitworkspace.h"
+
+#include "workspace/courtnames.h"
+#include "workspace/databasesummary.h"
+#include "workspace/highlighter.h"
+#include "workspace/treemenustate.h"
+#include "workspace/upcomingappointments.h"
+#include "workspace/widgets/pagetools.h"
+#include "workspace/widgets/pageviewer.h"
+#include "workspace/widgets/treemenus.h"
+#include "workspace/widgets/ttreentvexmar.h"
+
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace workspace {
+
+LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const CourtNames& courts, core::Prompt& prompt,
+                                   QWidget* treeParent, QWidget* pageParent, Options options, QObject* parent)
+    : QObject(parent), d_(dados), courts_(courts), prompt_(prompt), options_(std::move(options))
+{
+  tree_ = new TTreeNTVexmar(treeParent);
+  tree_->setObjectName(QStringLiteral("trvProcessos"));
+  tree_->setTreeModel(&model_);
+  viewer_ = new PageViewer(pageParent);
+  viewer_->setObjectName(QStringLiteral("HTML1"));
+  viewer_->setProgramDir(d_.programDir());
+  tools_ = std::make_unique<PageTools>(*viewer_);
+  tools_->log = [this](const QString& line) { d_.log(line); };
+  tools_->reloadShowingAll = [this] { return reloadShownPage(true); };
+  menus_ = std::make_unique<TreeMenus>();
+  controller_ = std::make_unique<LawsuitTreeController>(d_, model_, courts_, prompt_, *this);
+
+  LawsuitPage::Hooks hooks;
+  hooks.rebuildTree = [this] { controller_->recarregaArvore(); };
+  hooks.reselectCurrent = [this] {
+    if (controller_->currentNode())
+      tree_->selectNode(controller_->currentNode());
+  };
+  hooks.inTree = [this](const QString& court, const QString& number) {
+    return model_.localizaNoTribunal(court, number) != nullptr;
+  };
+  hooks.treeHasSelection = [this] { return tree_->selectedNode() != nullptr; };
+  hooks.historySearch = [this] { return historySearch ? historySearch() : std::nullopt; };
+  page_ = std::make_unique<LawsuitPage>(d_, courts_, prompt_, std::move(hooks));
+
+  if (options_.network) {
+    publication_ = std::make_unique<PublicationClient>(*options_.network, options_.publication,
+                                                       [this](const QString& line) { d_.log(line); });
+    auto redraw = [this] {
+      if (homeShowing_)
+        viewer_->loadPage(page_->mostraPaginaInicial(homeData()));
+    };
+    connect(publication_.get(), &PublicationClient::versionChecked, this, redraw);
+    connect(publication_.get(), &PublicationClient::noticeReceived, this, redraw);
+  }
+
+  reload_ = new QAction(tr("Recarregar lista de processos"), this);
+  reload_->setObjectName(QStringLiteral("itmAtualizar"));
+  reload_->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(reload_, &QAction::triggered, this, [this] { reloadTree(); });
+  home_ = new QAction(tr("Início"), this);
+  home_->setObjectName(QStringLiteral("btnInicio"));
+  connect(home_, &QAction::triggered, this, &LawsuitWorkspace::inicio);
+
+  connectTree();
+}
+
+LawsuitWorkspace::~LawsuitWorkspace() = default;
+
+void LawsuitWorkspace::connectTree()
+{
+  LawsuitTreeController* c = controller_.get();
+  connect(tree_, &TTreeNTVexmar::nodeSelectionChanged, this,
+          [this, c](const std::vector<TreeNode*>& nodes, bool byUser) {
+            c->selectionChanged(nodes, byUser, tree_->dragging());
+          });
+  connect(tree_, &TTreeNTVexmar::nodeClicked, this, [c](TreeNode* node) { c->clicked(node); });
+  connect(tree_, &TTreeNTVexmar::nodeDoubleClicked, this, [this, c](TreeNode*) {
+    c->toggleExpress(tree_->selectedNodes());
+  });
+  connect(tree_, &TTreeNTVexmar::contextMenuRequested, this, &LawsuitWorkspace::openMenu);
+  connect(tree_, &TTreeNTVexmar::lawsuitDropped, this, [c](TreeNode* target) { c->dropLawsuit(target); });
+  connect(tree_, &TTreeNTVexmar::deletePressed, this, &LawsuitWorkspace::deleteRequested);
+  connect(tree_, &TTreeNTVexmar::insertPressed, this, &LawsuitWorkspace::insertRequested);
+  tree_->acceptsDrop = [c](TreeNode* target) { return c->acceptsLawsuitDrop(target); };
+  connect(c, &LawsuitTreeController::selectNodeRequested, tree_, &TTreeNTVexmar::selectNode);
+  connect(c, &LawsuitTreeController::rebuilt, tree_, &TTreeNTVexmar::expandRoot);
+  connect(viewer_, &PageViewer::linkClicked, this, &LawsuitWorkspace::linkClicked);
+
+  connect(menus_->markAllSeen, &QAction::triggered, this, [c] { c->markAllSeen(c->currentNode()); });
+  connect(menus_->markNotSeen, &QAction::triggered, this, [this, c] { c->markNotSeen(tree_->selectedNodes()); });
+  connect(menus_->suspend, &QAction::triggered, this, [this, c] { c->toggleSuspended(tree_->selectedNodes()); });
+  connect(menus_->selectExpress, &QAction::triggered, this, [this, c] { c->toggleExpress(tree_->selectedNodes()); });
+  connect(menus_->properties, &QAction::triggered, this, [this] {
+    QStringList lines;
+    DatabaseSummary(d_).append(lines, d_.now().date());
+    trataMostraMsgHtml(lines.join(u'\n'));
+  });
+}
+
+void LawsuitWorkspace::openMenu(TreeNode* node, const QPoint& globalPos)
+{
+  controller_->defineNoAtual(node);
+  const bool open = d_.processo().isOpen();
+  const bool suspended = controller_->currentSuspended();
+  const QString push = node->isLawsuit() && open ? d_.processo().text("ESTADOPUSH") : QString();
+  const TreeMenuState state =
+      TreeMenuState::of(node, int(tree_->selectedNodes().size()), open, suspended, push);
+  menus_->prepare(state);
+  menus_->selectExpress->setEnabled(state.selectEnabled && controller_->expressList());
+  menus_->menuFor(node->level())->popup(globalPos);
+}
+
+void LawsuitWorkspace::reloadTree(storage::ProgressReporter* progress)
+{
+  controller_->recarregaArvore(progress);
+  mostraPaginaInicial();
+}
+
+void LawsuitWorkspace::inicio()
+{
+  TreeNode* root = model_.root();
+  if (!root || tree_->selectedNode() == root)
+    mostraPaginaInicial();
+  else
+    tree_->selectNode(root);
+}
+
+void LawsuitWorkspace::refreshSelection()
+{
+  controller_->selectionChanged(tree_->selectedNodes(), false);
+}
+
+// ---- page host -----------------------------------------------------------------
+
+void LawsuitWorkspace::forgetSituation() { page_->forgetSituation(); }
+
+void LawsuitWorkspace::showHomePage() { mostraPaginaInicial(); }
+
+void LawsuitWorkspace::clearPage()
+{
+  homeShowing_ = false;
+  viewer_->clearPage();
+}
+
+void LawsuitWorkspace::setPrintEnabled(bool enabled) { tools_->printAction()->setEnabled(enabled); }
+
+bool LawsuitWorkspace::highlightWanted() const { return historySearch && historySearch().has_value(); }
+
+void LawsuitWorkspace::showLawsuitPage(const storage::LawsuitId& lawsuit, bool highlight)
+{
+  homeShowing_ = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  page_->montaPaginaProcesso(lawsuit, false, highlight);
+  viewer_->loadPage(page_->html());
+  if (highlight && page_->highlighted())
+    viewer_->scrollToNamedAnchor(Highlighter::kAnchor);
+  QApplication::restoreOverrideCursor();
+}
+
+bool LawsuitWorkspace::reloadShownPage(bool showAll)
+{
+  const std::optional<storage::LawsuitId>& shown = controller_->shownLawsuit();
+  if (!shown)
+    return false;
+  if (!page_->montaPaginaProcesso(*shown, showAll, false))
+    return false;
+  viewer_->loadPage(page_->html());
+  return true;
+}
+
+void LawsuitWorkspace::trataMostraMsgHtml(const QString& html)
+{
+  homeShowing_ = false;
+  viewer_->loadPage(page_->trataMostraMsgHtml(html));
+}
+
+// ---- home page -------------------------------------------------------------------
+
+int LawsuitWorkspace::unlinkedClippings()
+{
+  int n = 0;
+  xbase::Table& t = d_.recorte().table();
+  const size_t folder = t.field("CODPASTA"), trash = t.field("DTLIXEIRA");
+  for (bool more = t.top(); more && !t.eof(); more = t.skip(1))
+    if ((t.isBlank(folder) || t.number(folder) == 0) && t.date(trash).empty())
+      ++n;
+  return n;
+}
+
+HomePageData LawsuitWorkspace::homeData()
+{
+  core::TConfig& config = d_.config();
+  HomePageData h;
+  h.insecure = options_.insecure && options_.insecure();
+  h.certificateHelpUrl = options_.certificateHelpUrl;
+  h.contactUrl = options_.contactUrl;
+  if (publication_) {
+    h.newVersionUrl = publication_->newVersion();
+    h.notice = publication_->notice();
+  }
+  const QDateTime now = d_.now();
+  try {
+    if (!config.clippingsUser().isEmpty() && d_.recorte().isOpen())
+      h.unlinkedClippings = unlinkedClippings();
+  } catch (const std::exception&) {
+    h.unlinkedClippings = -1;
+  }
+  const QDateTime lastSummons = config.lastSummonsFetch();
+  h.summonsOverdue = lastSummons.isValid() && lastSummons < now.addDays(-8);
+  h.person = config.myPerson();
+  h.daysAhead = config.agendaDaysAhead();
+  try {
+    if (d_.agenda().isOpen())
+      h.appointments = UpcomingAppointments(d_, courts_).lines(h.person, h.daysAhead, now);
+  } catch (const std::exception& e) {
+    d_.log(QString::fromUtf8(e.what()));
+  }
+  return h;
+}
+
+void LawsuitWorkspace::mostraPaginaInicial()
+{
+  viewer_->clearPage();
+  viewer_->loadPage(page_->mostraPaginaInicial(homeData()));
+  homeShowing_ = true;
+  setPrintEnabled(false);
+  emit homeShown();
+  if (publication_)
+    publication_->refresh();
+}
+
+}  // namespace workspace
