@@ -4,10 +4,12 @@
 namespace fakeservices {
 
 void registerFileServer(fakehttp::Server& server, const ServiceContext& context);
+void registerPublicationServer(fakehttp::Server& server, const ServiceContext& context);
 
 void registerAll(fakehttp::Server& server, const ServiceContext& context)
 {
   registerFileServer(server, context);
+  registerPublicationServer(server, context);
 }
 
 }  // namespace fakeservices
