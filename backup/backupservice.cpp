@@ -42,6 +42,7 @@ bool BackupService::make(const QString& archivePath, Mode mode)
 {
   storage::TmodDados& dados = c_.dados;
   status_.clear();
+  dados.closeAll();
   QString reason;
   if (!dados.probeExclusive(&reason)) {
     status_ = reason;

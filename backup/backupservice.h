@@ -1,8 +1,9 @@
 // BackupService: makes a backup of the data directory into one archive.
 //
-//  1. The exclusive-use probe: no other session may hold the data. On
-//     failure its reason goes to the status text (and, interactively, to
-//     the user with the caption "Não foi possível iniciar o backup").
+//  1. The tables are closed and the exclusive-use probe run: no other
+//     session may hold the data. On failure its reason goes to the status
+//     text (and, interactively, to the user with the caption "Não foi
+//     possível iniciar o backup").
 //  2. "ProcessaBackup - Inicio"; progress "Fazendo a cópia de segurança".
 //  3. Every file of backupfiles.h, in order: the eight always present (a
 //     missing one stops the backup), the others when present; an existing

@@ -101,6 +101,7 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
   storage::TmodDados& dados = c_.dados;
   if (!archiveExists(c_.prompt, archivePath))
     return nullptr;
+  dados.closeAll();
   QString reason;
   while (!dados.probeExclusive(&reason)) {
     if (!c_.prompt.askYesNo(tr(kCaptionCannotStart), tr(kTryAgain).arg(reason)))

@@ -3,7 +3,8 @@
 //
 //  1. The archive must exist ("O arquivo informado não existe ou seu
 //     caminho não é válido, verifique").
-//  2. The exclusive-use probe, repeated while the user asks to try again.
+//  2. The tables are closed; the exclusive-use probe, repeated while the
+//     user asks to try again.
 //  3. "ProcessaRestore - Inicio (" + archive + ")"; progress "Restaurando a
 //     cópia de segurança".
 //  4. Every block is extracted into a staging folder inside the data
