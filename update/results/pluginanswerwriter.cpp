@@ -1,0 +1,230 @@
+#include "update/results/pluginanswerwriter.h"
+
+#include "update/results/courttext.h"
+#include "update/results/lawsuitedit.h"
+#include "update/results/namevaluelines.h"
+#include "update/results/robothearing.h"
+#include "update/results/tramitalines.h"
+#include "update/results/tramitalist.h"
+
+#include "agenda/agendarecords.h"
+#include "storage/creationstamp.h"
+#include "storage/memoheader.h"
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/keys.h"
+
+#include <QCoreApplication>
+
+namespace update {
+
+namespace {
+
+const char* const kUnconfirmed = QT_TRANSLATE_NOOP("PluginAnswerWriter", "NÃO CONFIRMADA (!)");
+const QString kNotFound = QStringLiteral("Processo não localizado");
+const QString kLines = QStringLiteral("\r\n");
+
+QString tr(const char* text) { return QCoreApplication::translate("PluginAnswerWriter", text); }
+
+QString reason(const std::exception& e)
+{
+  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
+    return ce->message();
+  return QString::fromStdString(e.what());
+}
+
+bool sameKey(const QString& a, const QString& b) { return core::indexUpper(a.trimmed()) == core::indexUpper(b.trimmed()); }
+
+QDate dmy(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+struct PartyNames {
+  const char* title;       // main-list names
+  const char* lawyerTitle;
+  const char* lawyers;
+  const char* names;
+  const char* fields[4];   // PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx
+};
+const PartyNames kParties[] = {
+    {"Tit_Parte_A", "Tit_Adv_Parte_A", "Advogado_Parte_A", "Parte_A_", {"PARTEA", "TITPARTEA", "TITADVPTEA", "ADVPARTEA"}},
+    {"Tit_Parte_B", "Tit_Adv_Parte_B", "Advogado_Parte_B", "Parte_B_", {"PARTEB", "TITPARTEB", "TITADVPTEB", "ADVPARTEB"}},
+    {"Tit_Parte_C", "Tit_Adv_Parte_C", "Advogado_Parte_C", "Parte_C_", {"PARTEC", "TITPARTEC", "TITADVPTEC", "ADVPARTEC"}},
+};
+
+QString value(const QStringList& lines, const char* name) { return NameValueLines::value(lines, QLatin1String(name)); }
+
+}  // namespace
+
+PluginAnswerWriter::PluginAnswerWriter(storage::TmodDados& dados, agenda::AgendaRecords& agenda)
+    : d_(dados), agenda_(agenda)
+{
+}
+
+PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, const QString& key,
+                                                       const PluginAnswer& answer)
+{
+  PluginOutcome out{1, false, answer.message};
+  try {
+    out.changed = writeAnswer(folder, court, key, answer);
+  } catch (const core::Error& e) {
+    out.code = 3;
+    out.message = e.message();
+    d_.log(QStringLiteral("Erro GuardaDados - ") + out.message);
+  } catch (const std::exception& e) {
+    const QString why = reason(e);
+    out.code = 3;
+    out.message = LawsuitEdit::isDuplicateKey(why)
+                      ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") +
+                            value(answer.main, "CHAVE") + u'"'
+                      : QStringLiteral("Falha no banco - ") + why;
+    d_.log(QStringLiteral("Erro GuardaDados - ") + why);
+  }
+  return out;
+}
+
+bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, const PluginAnswer& answer)
+{
+  const QStringList& main = answer.main;
+  const bool clear = d_.config().flags().clearHearings;
+  bool changed = false;
+  QString agendaDate, agendaTime, agendaText = value(main, "tp_prox_aud");
+  {
+    LawsuitEdit edit(d_, folder, court, key, kNotFound);
+    storage::DataSet& p = edit.record();
+    const QString stored = p.text("CHAVEPROC");
+    const QString answered = value(main, "CHAVE");
+    if (!sameKey(stored, answered) || !sameKey(answered, key))
+      throw core::Error(QStringLiteral("Resposta incorreta (") + answered + QStringLiteral(") para o processo ") +
+                        stored + QStringLiteral(" seek em ") + key);
+    p.setBlank("ERRO");
+    p.setBlank("MSGERRO");
+    p.setBlank("DTERRO");
+    writeParties(p, main);
+    p.setText("RELATOR", value(main, "Relator"));
+    p.setText("REVISOR", value(main, "Revisor"));
+    p.setText("PROCRELAC", NameValueLines::numbered(main, QStringLiteral("Cod_Proc_Rel_")).join(kLines));
+    changed = writeHistory(p, edit.indexKey(), answer);
+
+    QStringList others;
+    others.reserve(answer.others.size() + 1);
+    for (const QString& line : answer.others)
+      others.append(CourtText::oneLine(line));
+    const QString internetNumber = value(main, "NumeroInternet").trimmed();
+    if (!internetNumber.isEmpty() && internetNumber != stored)
+      others.append(QStringLiteral("_numeroInternet=") + internetNumber);
+    p.setMemo("OUTROS", storage::MemoHeader::line(storage::MemoKind::Outros, edit.indexKey()) +
+                            TramitaLines::join(others));
+
+    // Next hearing.
+    const HearingFields before{p.date("DTPROXAUD"), p.text("HRPROXAUD")};
+    HearingFields after = before;
+    const QString dateText = value(main, "dt_prox_aud").trimmed();
+    const QDate today = d_.now().date();
+    if (!dateText.isEmpty()) {
+      const QDate day = dmy(dateText);
+      if (day.isValid()) {
+        after = HearingFields{day, value(main, "hr_prox_aud").trimmed()};
+        agendaDate = dateText;
+        agendaTime = after.time;
+      } else {
+        d_.log(QStringLiteral("***Erro ao armazenar DtProxAud"));
+        after = HearingFields{};
+      }
+    } else if (clear || (before.date.isValid() && before.date < today)) {
+      after = HearingFields{};
+    } else if (before.date.isValid()) {
+      agendaText = tr(kUnconfirmed);
+      agendaDate = before.date.toString(QStringLiteral("dd/MM/yyyy"));
+      agendaTime = before.time;
+    }
+    p.setDate("DTPROXAUD", after.date);
+    p.setText("HRPROXAUD", after.time);
+    const QDateTime now = d_.now();
+    p.setDate("DTULTCONS", now.date());
+    p.setText("HRULTCONS", now.time().toString(QStringLiteral("HH:mm")));
+    if (after.text() != before.text()) {
+      p.setLogical("VISTO", false);
+      changed = true;
+    }
+    edit.post(QStringLiteral("Guarda dados da consulta"));
+  }
+  agenda_.atualizaAudienciaAgenda(folder, court, key, agendaDate, agendaTime, agendaText, clear);
+  return changed;
+}
+
+void PluginAnswerWriter::writeParties(storage::DataSet& p, const QStringList& main)
+{
+  for (const PartyNames& party : kParties) {
+    const QString title = value(main, party.title);
+    if (title.trimmed().isEmpty())
+      continue;
+    p.setText(party.fields[1], title);
+    p.setText(party.fields[2], value(main, party.lawyerTitle));
+    p.setText(party.fields[3], value(main, party.lawyers));
+    p.setText(party.fields[0], NameValueLines::numbered(main, QLatin1String(party.names)).join(kLines));
+  }
+}
+
+bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKey, const PluginAnswer& answer)
+{
+  TramitaList fresh;
+  fresh.carregaTramita(answer.history);
+  const QStringList storedLines = TramitaLines::split(p.memo("TRAMITA"));
+  TramitaList stored;
+  stored.carregaTramita(storedLines);
+  const bool replace = value(answer.main, "EliminaTramitaOld").trimmed().toLower() == QLatin1String("true");
+
+  bool changed = !fresh.isEmpty() && fresh.primeiroAndamento() != stored.primeiroAndamento();
+  const TramitaList* result = &fresh;
+  TramitaList merged;
+  if (changed && !replace) {
+    merged = stored;
+    merged.mesclaTramita(answer.history);
+    result = &merged;
+    changed = !merged.sameEntries(stored);
+  }
+  if (!changed && !replace)
+    return false;
+  if (changed)
+    p.setLogical("VISTO", false);
+  if (!result->isEmpty()) {
+    p.setMemo("TRAMITA", storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey) +
+                             TramitaLines::join(result->textoTramita()));
+    p.setDate("DTULTTRAM", dmy(result->at(0).date));
+  }
+  return changed;
+}
+
+bool PluginAnswerWriter::guardaErroPlugin(int folder, int court, const QString& key, const QString& message)
+{
+  try {
+    LawsuitEdit edit(d_, folder, court, key, kNotFound);
+    storage::DataSet& p = edit.record();
+    const QString stored = p.text("CHAVEPROC");
+    if (!sameKey(stored, key)) {
+      d_.log(QStringLiteral("Resposta [Erro] incorreta para o processo ") + stored);
+      return false;
+    }
+    const QDateTime now = d_.now();
+    p.setText("ERRO", QStringLiteral("_ERRO_"));
+    p.setText("MSGERRO", message);
+    p.setText("DTERRO", storage::creationStamp(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))));
+    QStringList outros = TramitaLines::split(p.memo("OUTROS"));
+    NameValueLines::set(outros, QStringLiteral("MsgErro"),
+                        now.toString(QStringLiteral("dd/MM/yyyy - HH:mm")) + QStringLiteral(" -- ") +
+                            CourtText::oneLine(message));
+    p.setMemo("OUTROS", storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros,
+                                                     edit.indexKey()));
+    edit.post(QStringLiteral("Guarda erro da consulta"));
+    return true;
+  } catch (const std::exception& e) {
+    const QString why = reason(e);
+    d_.log(QStringLiteral("Erro GuardaErro - ") +
+           (LawsuitEdit::isDuplicateKey(why)
+                ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") + key + u'"'
+                : QStringLiteral("Falha no banco - ") + why));
+  }
+  return false;
+}
+
+}  // namespace update

@@ -1,0 +1,336 @@
+#include "update/results/robotanswerwriter.h"
+
+#include "update/results/courttext.h"
+#include "update/results/lawsuitedit.h"
+#include "update/results/namevaluelines.h"
+#include "update/results/partynames.h"
+#include "update/results/robotanswer.h"
+#include "update/results/robothearing.h"
+#include "update/results/tramitalines.h"
+#include "update/results/tramitalist.h"
+
+#include "agenda/agendarecords.h"
+#include "storage/creationstamp.h"
+#include "storage/memoheader.h"
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/keys.h"
+#include "core/textutil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace update {
+
+namespace {
+
+constexpr int kParties = 3;
+constexpr int kRelatedLimit = 25;
+const QString kProcessingFailed = QStringLiteral("Falha no processamento");
+
+// PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx of parties A, B, C.
+const char* const kPartyFields[kParties][4] = {
+    {"PARTEA", "TITPARTEA", "TITADVPTEA", "ADVPARTEA"},
+    {"PARTEB", "TITPARTEB", "TITADVPTEB", "ADVPARTEB"},
+    {"PARTEC", "TITPARTEC", "TITADVPTEC", "ADVPARTEC"},
+};
+// Cleared when an answer lists its parties.
+const char* const kClearedPartyFields[] = {"TITPARTEB", "TITADVPTEB", "ADVPARTEB", "PARTEC",
+                                           "TITPARTEC", "TITADVPTEC", "ADVPARTEC"};
+
+// Errors that mean the lawsuit's number will never be found.
+const QStringList kObsoleteTypes{QStringLiteral("TIPO_PROCESSO_OBSOLETO"), QStringLiteral("TIPO_PROCESSO_INVALIDO")};
+// Errors that suspend a lawsuit never queried successfully when they come twice in a row.
+const QStringList kRepeatedTypes{QStringLiteral("NUMERO_PROCESSO_INVALIDO"),
+                                 QStringLiteral("DIGITO_VERIFICADOR_INVALIDO"),
+                                 QStringLiteral("PROCESSO_NAO_ENCONTRADO"), QStringLiteral("INFORMACAO_INDISPONIVEL")};
+
+QString textOf(const QJsonObject& o, const char* name)
+{
+  const QJsonValue v = o.value(QLatin1String(name));
+  return v.isString() ? v.toString() : v.isDouble() || v.isBool() ? v.toVariant().toString() : QString();
+}
+
+QString reason(const std::exception& e)
+{
+  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
+    return ce->message();
+  return QString::fromStdString(e.what());
+}
+
+QString notFound(int folder, int court, const QString& key)
+{
+  return QStringLiteral("Processo não localizado %1 %2 ").arg(folder).arg(court) + key;
+}
+
+QDate dmy(const QString& text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+RobotAnswerWriter::RobotAnswerWriter(storage::TmodDados& dados, agenda::AgendaRecords& agenda, ResultHooks hooks)
+    : d_(dados), agenda_(agenda), hooks_(std::move(hooks))
+{
+}
+
+bool RobotAnswerWriter::clearHearings() const { return d_.config().flags().clearHearings; }
+
+RobotAnswerOutcome RobotAnswerWriter::aplicaRespostaRobot(const QString& payload)
+{
+  RobotAnswerOutcome out;
+  RobotAnswer answer;
+  try {
+    answer = RobotAnswer::read(payload, d_.now());
+  } catch (const core::Error& e) {
+    out.errorText = e.message();
+    return out;
+  }
+  out.folder = answer.folder;
+  out.court = answer.court;
+  out.key = answer.key();
+
+  if (answer.isError()) {
+    out.errorType = answer.errorType;
+    out.errorMessage = answer.errorMessage;
+    if (guardaErroRobot(answer.folder, answer.court, answer.newNumber, answer.when, answer.errorMessage,
+                        answer.errorType, out.key)) {
+      out.status = RobotAnswerOutcome::Status::ErrorStored;
+    } else {
+      out.errorText = kProcessingFailed;
+    }
+    return out;
+  }
+  try {
+    out.changed = writeAnswer(answer);
+    out.status = RobotAnswerOutcome::Status::Stored;
+  } catch (const core::Error& e) {
+    out.errorText = e.message();
+  } catch (const std::exception& e) {
+    out.errorText = QStringLiteral("Falha no banco - ") + reason(e);
+  }
+  return out;
+}
+
+bool RobotAnswerWriter::writeAnswer(const RobotAnswer& answer)
+{
+  const QString key = answer.key();
+  const QJsonObject& lawsuit = answer.lawsuit;
+  HearingFields hearingBefore;
+  RobotHearing hearing;
+  bool changed = false;
+  {
+    LawsuitEdit edit(d_, answer.folder, answer.court, key, notFound(answer.folder, answer.court, key));
+    storage::DataSet& p = edit.record();
+
+    writeParties(p, lawsuit.value(QStringLiteral("partes")).toArray());
+    writeTitle(p);
+    changed = writeHistory(p, edit.indexKey(), answer);
+    p.setMemo("OUTROS",
+              storage::MemoHeader::line(storage::MemoKind::Outros, edit.indexKey()) +
+                  TramitaLines::join(otherLines(p, answer)));
+
+    hearingBefore = HearingFields{p.date("DTPROXAUD"), p.text("HRPROXAUD")};
+    const QJsonValue audiencia = lawsuit.value(QStringLiteral("audiencia"));
+    hearing = RobotHearing::decide(hearingBefore,
+                                   audiencia.isObject() ? std::optional(audiencia.toObject()) : std::nullopt,
+                                   d_.now(), clearHearings());
+    if (!hearing.note.isEmpty())
+      d_.log(hearing.note);
+    p.setDate("DTPROXAUD", hearing.fields.date);
+    p.setText("HRPROXAUD", hearing.fields.time);
+    p.setDate("DTULTCONS", answer.when.date());
+    p.setText("HRULTCONS", answer.when.time().toString(QStringLiteral("HH:mm")));
+    if (hearing.fields.text() != hearingBefore.text()) {
+      p.setLogical("VISTO", false);
+      changed = true;
+    }
+    p.setBlank("ERRO");
+    p.setBlank("MSGERRO");
+    p.setBlank("DTERRO");
+    edit.post(QStringLiteral("Guarda dados da consulta"));
+  }
+  if (hooks_.dequeue)
+    hooks_.dequeue(answer.folder, answer.court, key);
+  agenda_.atualizaAudienciaAgenda(answer.folder, answer.court, key, hearing.agendaDate, hearing.agendaTime,
+                                  hearing.text, clearHearings());
+  return changed;
+}
+
+void RobotAnswerWriter::writeParties(storage::DataSet& p, const QJsonArray& partes)
+{
+  if (partes.isEmpty())
+    return;
+  for (const char* field : kClearedPartyFields)
+    p.setBlank(field);
+  const int count = std::min<int>(kParties, int(partes.size()));
+  for (int i = 0; i < count; ++i) {
+    const QJsonObject party = partes.at(i).toObject();
+    QStringList nameList;
+    for (const QJsonValue& n : party.value(QStringLiteral("nomes")).toArray())
+      nameList.append(n.toString());
+    const QString names = nameList.join(QStringLiteral("\r\n"));
+    if (names.isEmpty())
+      continue;
+    const char* const* f = kPartyFields[i];
+    const bool usable = !PartyNames::looksAbbreviated(names) && !names.trimmed().isEmpty();
+    if (usable || p.text(f[0]).trimmed().isEmpty())
+      p.setText(f[0], names);
+    p.setText(f[1], textOf(party, "titulo"));
+    const QJsonValue lawyers = party.value(QStringLiteral("advogados"));
+    if (lawyers.isArray()) {
+      QList<PartyNames::Lawyer> list;
+      for (const QJsonValue& l : lawyers.toArray()) {
+        const QJsonObject lawyer = l.toObject();
+        p.setText(f[2], textOf(lawyer, "titulo"));
+        list.append({textOf(lawyer, "nome"), textOf(lawyer, "oab")});
+      }
+      p.setText(f[3], PartyNames::lawyers(list));
+    }
+  }
+}
+
+void RobotAnswerWriter::writeTitle(storage::DataSet& p)
+{
+  const QString name = p.text("NOME");
+  if (!name.trimmed().isEmpty() && !PartyNames::looksAbbreviated(name))
+    return;
+  const QString title = PartyNames::title(p.text("PARTEA"), p.text("PARTEB"));
+  if (!title.isEmpty())
+    p.setText("NOME", title);
+}
+
+bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKey, const RobotAnswer& answer)
+{
+  TramitaList fresh;
+  for (const QJsonValue& v : answer.lawsuit.value(QStringLiteral("andamentos")).toArray()) {
+    const QJsonObject item = v.toObject();
+    const QString data = textOf(item, "data").trimmed();
+    const qsizetype t = data.indexOf(u'T');
+    const QDate day = QDate::fromString(t < 0 ? data : data.left(t), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+      throw core::Error(QStringLiteral("Data de andamento inválida \"") + data + QStringLiteral("\" em ") +
+                        answer.key());
+    const QString text = CourtText::oneLine(
+        CourtText::applyLinkMetas(textOf(item, "texto"), item.value(QStringLiteral("metas")).toArray()));
+    fresh.incluiAndamento(day.toString(QStringLiteral("dd/MM/yyyy")), t < 0 ? QString() : data.mid(t + 1, 5), false,
+                          text);
+  }
+  const QString partial = textOf(answer.meta, "RESULTADO_PARCIAL");
+  if (!partial.trimmed().isEmpty())
+    fresh.incluiAndamento(QString(), QString(), false, CourtText::oneLine(partial));
+  if (fresh.isEmpty())
+    return false;
+
+  const QStringList storedLines = TramitaLines::split(p.memo("TRAMITA"));
+  TramitaList stored;
+  stored.carregaTramita(storedLines);
+  const bool changed = core::htmlToText(fresh.primeiroAndamento()) != core::htmlToText(stored.primeiroAndamento());
+  if (changed && !answer.isComplete()) {
+    const QString oldest = fresh.oldestKey();
+    fresh.mesclaTramita(storedLines);
+    fresh.appendOlderThan(stored, oldest);
+  }
+  if (!changed && !answer.isComplete())
+    return false;
+
+  QStringList lines = fresh.textoTramita();
+  if (changed) {
+    p.setLogical("VISTO", false);
+    lines.append(QStringLiteral("dtAlteracao=") + CourtText::changeMoment(answer.when));
+  }
+  p.setMemo("TRAMITA",
+            storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey) + TramitaLines::join(lines));
+  p.setDate("DTULTTRAM", dmy(fresh.at(0).date));
+  return changed;
+}
+
+QStringList RobotAnswerWriter::otherLines(storage::DataSet& p, const RobotAnswer& answer)
+{
+  QStringList lines;
+  QStringList related;  // PROCRELAC
+  const QJsonArray relatedItems = answer.lawsuit.value(QStringLiteral("processosRelacionados")).toArray();
+  const int relatedCount = std::min<int>(kRelatedLimit, int(relatedItems.size()));
+  for (int i = 0; i < relatedCount; ++i) {
+    const QJsonObject item = relatedItems.at(i).toObject();
+    const QString text = CourtText::oneLine(textOf(item, "texto"));
+    const QString number = textOf(item, "numeroProcesso");
+    if (number.isEmpty()) {
+      if (!text.trimmed().isEmpty())
+        related.append(text);
+      continue;
+    }
+    const QString n = QString::number(i + 1);
+    const QString relatedKey = textOf(item, "tipoProcesso") + u'.' + number;
+    const int court = hooks_.courtCode ? hooks_.courtCode(textOf(item, "siglaOrgao")) : -1;
+    lines.append(QStringLiteral("_Relac_") + n + u'=' + (text.isEmpty() ? relatedKey : text));
+    lines.append(QStringLiteral("_Chave_") + n + u'=' + QString::number(court) + u':' + relatedKey);
+  }
+  p.setText("PROCRELAC", related.join(QStringLiteral("\r\n")));
+
+  int i = 0;
+  for (const QJsonValue& v : answer.lawsuit.value(QStringLiteral("outros")).toArray()) {
+    const QJsonObject item = v.toObject();
+    const QString n = QString::number(++i);
+    lines.append(QStringLiteral("T_") + n + u'=' + CourtText::oneLine(textOf(item, "chave")));
+    lines.append(QStringLiteral("D_") + n + u'=' + CourtText::oneLine(textOf(item, "valor")));
+  }
+  if (!answer.newNumber.isEmpty())
+    lines.append(QStringLiteral("_numeroInternet=") + answer.newNumber);
+  if (textOf(answer.meta, "SuspendeConsulta").toLower() == QLatin1String("true")) {
+    p.setLogical("SUSPENSO", true);
+    d_.log(answer.key() + QStringLiteral(" SuspendeConsulta=true"));
+  } else if (answer.hasMeta && !answer.meta.isEmpty()) {
+    lines.append(QStringLiteral("meta=") + QString::fromUtf8(QJsonDocument(answer.meta).toJson(QJsonDocument::Compact)));
+  }
+  return lines;
+}
+
+bool RobotAnswerWriter::guardaErroRobot(int folder, int court, const QString& newNumber, const QDateTime& when,
+                                        const QString& message, const QString& type, const QString& key)
+{
+  try {
+    LawsuitEdit edit(d_, folder, court, key, notFound(folder, court, key));
+    storage::DataSet& p = edit.record();
+    if (hooks_.addOccurrence)
+      hooks_.addOccurrence(edit.indexKey(), message);
+    const QString storedKey = p.text("CHAVEPROC");
+    if (core::indexUpper(storedKey) != core::indexUpper(key)) {
+      d_.log(QStringLiteral("Resposta [Erro] incorreta para o processo ") + storedKey);
+      return false;
+    }
+    QString text = message;
+    const bool neverQueried = p.isBlank("DTULTCONS");
+    const bool sameAgain = p.text("ERRO") == type.left(40).trimmed();
+    if (kObsoleteTypes.contains(type) || (neverQueried && sameAgain && kRepeatedTypes.contains(type))) {
+      p.setLogical("SUSPENSO", true);
+      text += QStringLiteral(" [SUSPENSO]");
+      d_.log(QStringLiteral("Processo suspendido automaticamente ") + key);
+    }
+    p.setText("ERRO", type);
+    p.setText("MSGERRO", text);
+    p.setText("DTERRO", storage::creationStamp(when));
+    QStringList outros = TramitaLines::split(p.memo("OUTROS"));
+    NameValueLines::set(outros, QStringLiteral("MsgErro"),
+                        CourtText::dateTime(when) + QStringLiteral(" -- ") + type + QStringLiteral(": ") +
+                            CourtText::oneLine(text));
+    if (!newNumber.isEmpty())
+      NameValueLines::set(outros, QStringLiteral("_numeroInternet"), newNumber);
+    p.setMemo("OUTROS", storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros,
+                                                     edit.indexKey()));
+    edit.post(QStringLiteral("Guarda erro da consulta - ") + type + u':' + text);
+    return true;
+  } catch (const LawsuitEdit::Missing& e) {
+    d_.log(QStringLiteral("Erro GuardaErro - ") + e.message());
+  } catch (const std::exception& e) {
+    const QString why = reason(e);
+    d_.log(QStringLiteral("Erro GuardaErro - ") +
+           (LawsuitEdit::isDuplicateKey(why) ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe. ") + why
+                                             : QStringLiteral("Falha no banco - ") + why));
+  }
+  return false;
+}
+
+}  // namespace update
