@@ -9,6 +9,7 @@
 #include "backup/tdescomprime.h"
 
 #include "quotamedium.h"
+#include "testfiles.h"
 
 #include "core/scriptedprompt.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 using test::DiskSwapPrompt;
 using test::QuotaMedium;
+using test::readAll;
+using test::writeAll;
 
 struct Entry {
   QString name;
@@ -55,19 +58,6 @@ QByteArray randomBytes(int size, quint32 seed)
   for (char& c : out)
     c = char(rng.bounded(256));
   return out;
-}
-
-QByteArray readAll(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 class ArchiveTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 
 #include "lzwtestencoder.h"
 #include "quotamedium.h"
+#include "testfiles.h"
 
 #include "storage/tests/sessionfixture.h"
 
@@ -30,6 +31,8 @@ namespace backup {
 namespace {
 
 using storage::test::Installation;
+using test::readAll;
+using test::writeAll;
 
 const QString kOk = QStringLiteral("Sua cópia de segurança está OK !");
 
@@ -47,19 +50,6 @@ Snapshot snapshot(const QString& dir)
     s.insert(fi.fileName(), {hash, fi.lastModified()});
   }
   return s;
-}
-
-QByteArray readAll(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // The saved files of the fixture's data directory (lower-case names).
@@ -99,6 +89,18 @@ protected:
     return BackupService(context(disk)).make(archive, BackupService::Mode::Interactive);
   }
   bool testArchive(const QString& archive) { return ArchiveTest(inst.prompt, disk).run(archive); }
+
+  // Overwrites every saved file, restores `archive` and keeps it.
+  Snapshot overwriteAndRestore(const QString& archive)
+  {
+    for (const QString& name : kSaved)
+      writeAll(inst.dataFile(name), "overwritten");
+    std::unique_ptr<RestoreSwap> swap = RestoreService(context(disk)).restore(archive);
+    EXPECT_TRUE(swap);
+    if (swap)
+      swap->commit();
+    return dataNow();
+  }
 
   // Data directory entries other than the session's lock file.
   Snapshot dataNow() const
@@ -159,12 +161,7 @@ TEST_F(BackupServiceTest, ASimulatedFullDiskMakesVolumesThatRestoreIdentical)
   EXPECT_TRUE(QFileInfo::exists(backupFile(QStringLiteral("Salva.B1"))));
   ASSERT_TRUE(testArchive(archive));
 
-  for (const QString& name : kSaved)
-    writeAll(inst.dataFile(name), "overwritten");
-  std::unique_ptr<RestoreSwap> swap = RestoreService(context(disk)).restore(archive);
-  ASSERT_TRUE(swap);
-  swap->commit();
-  const Snapshot now = dataNow();
+  const Snapshot now = overwriteAndRestore(archive);
   for (const QString& name : kSaved)
     EXPECT_EQ(now[name].first, original[name].first) << name.toStdString();
 }
@@ -397,12 +394,7 @@ TEST_F(BackupServiceTest, OlderArchivesRestoreButAreNotTested)
                                      "O teste de integridade só está disponível para cópias de segurança\r\ngeradas "
                                      "a partir da versão 3.05 do Pleitor.")});
 
-  for (const QString& name : kSaved)
-    writeAll(inst.dataFile(name), "overwritten");
-  std::unique_ptr<RestoreSwap> swap = RestoreService(context(disk)).restore(archive);
-  ASSERT_TRUE(swap);
-  swap->commit();
-  const Snapshot now = dataNow();
+  const Snapshot now = overwriteAndRestore(archive);
   for (const char* name : {"pasta.dbf", "processo.dbf", "links.dbf", "processo.fpt", "agenda.dbf", "clientes.dbf",
                            "procscliente.dbf", "ccorrente.dbf"})
     EXPECT_EQ(now[QString::fromLatin1(name)].first, original[QString::fromLatin1(name)].first) << name;

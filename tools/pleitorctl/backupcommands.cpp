@@ -87,6 +87,22 @@ int restoreFrom(backup::BackupContext context, const QString& file, QTextStream&
   return 0;
 }
 
+// Runs `command`; an exception ends it with exit code 1 and its message.
+template <class Command>
+int guarded(QTextStream& err, Command&& command)
+{
+  QString why;
+  try {
+    return command();
+  } catch (const core::Error& e) {
+    why = e.detail().isEmpty() ? e.message() : e.message() + QStringLiteral(" (") + e.detail() + u')';
+  } catch (const std::exception& e) {
+    why = QString::fromLocal8Bit(e.what());
+  }
+  err << why << Qt::endl;
+  return 1;
+}
+
 }  // namespace
 
 bool isBackupCommand(const QStringList& args)
@@ -119,20 +135,12 @@ int runBackupCommand(const QStringList& args, QTextStream& out, QTextStream& err
   base.programDir = programDir.endsWith(u'/') ? programDir : programDir + u'/';
   if (!base.reportError)
     base.reportError = [&err](const QString& m) { err << m << Qt::endl; };
-  try {
+  return guarded(err, [&] {
     core::TConfig config(base);
     storage::TmodDados dados(config, messages);
     const backup::BackupContext context{dados, messages, disk};
     return backupCommand ? backupInto(context, args.at(3), out) : restoreFrom(context, args.at(3), out);
-  } catch (const core::Error& e) {
-    err << e.message();
-    if (!e.detail().isEmpty())
-      err << " (" << e.detail() << ")";
-    err << Qt::endl;
-  } catch (const std::exception& e) {
-    err << e.what() << Qt::endl;
-  }
-  return 1;
+  });
 }
 
 }  // namespace pleitorctl
