@@ -57,11 +57,14 @@ bool AutomaticBackup::forSession(storage::BackupKind kind)
 
 bool AutomaticBackup::exitBackup()
 {
+  c_.dados.log(QString::fromUtf8(kLogExit));
   const QString dir = c_.dados.config().backupDir();
   platform::createPath(dir);
   const QString temp = QDir(dir).filePath(QLatin1String(kExitTemp));
-  if (!makeInto(temp))
+  if (!makeInto(temp)) {
+    c_.dados.log(QString::fromUtf8(kLogFailed));
     return false;
+  }
   const QString name = QLatin1String(kExitPrefix) + c_.dados.now().toString(QStringLiteral("yyyy-MM-dd-hhmm")) +
                        QLatin1String(kExtension);
   QString why;
@@ -78,11 +81,8 @@ AutomaticBackup::ExitOutcome AutomaticBackup::atShutdown()
   core::TConfig& config = c_.dados.config();
   if (!config.changedSinceBackup() || !config.backupOnExit())
     return ExitOutcome::NotNeeded;
-  c_.dados.log(QString::fromUtf8(kLogExit));
-  if (!exitBackup()) {
-    c_.dados.log(QString::fromUtf8(kLogFailed));
+  if (!exitBackup())
     return ExitOutcome::Failed;
-  }
   config.setChangedSinceBackup(false);
   return ExitOutcome::Made;
 }

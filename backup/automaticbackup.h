@@ -4,13 +4,16 @@
 //   named("salva0")            before reorganising
 //   named("salva0-preupdate")  before a structure upgrade
 //   named("upload_plxweb")     before sending the data to the web edition
-//   exitBackup()               at shutdown: written as "_temp.dvs", renamed
-//                              "SalvaPLX_" + yyyy-mm-dd-hhnn + ".dvs"; only
-//                              the five newest "SalvaPLX_*.dvs" are kept
+//   exitBackup()               at shutdown: written as "_temp.dvs",
+//                              renamed "SalvaPLX_" + yyyy-mm-dd-hhnn +
+//                              ".dvs"; only the five newest
+//                              "SalvaPLX_*.dvs" are kept
 //
 // Each goes to the backup directory (created when missing), closes the
 // tables first and leaves them closed with the lock released.
 //
+// exitBackup() logs "Pede Backup Automático (Houve modificação no banco)"
+// first and "Não foi possível efetuar a cópia de segurança" when it fails.
 // atShutdown() is the shutdown's step: when data changed since the last
 // backup and the exit backup is on, it makes the exit backup and clears the
 // changed-since-backup setting only when the backup succeeded.
