@@ -54,6 +54,9 @@ ProcessGroup::~ProcessGroup()
 {
   if (pid_ > 0 && isRunning())
     terminate(kDestructorGraceMsecs);
+  // Reap the child so QProcess does not find it still running.
+  if (process_ && process_->state() != QProcess::NotRunning)
+    process_->waitForFinished(kKillWaitMsecs);
 }
 
 bool ProcessGroup::start(const QString& program, const QStringList& arguments, const QString& workingDir,

@@ -2,7 +2,7 @@
 // 127.0.0.1 and speaks the robot link; its court driver answers from a
 // folder of recorded court answers, so a run works offline.
 //
-//   robotplx PORT [--answers DIR] [--delay-ms N] [--refuse-header mapping|mensagem]
+//   robotplx PORT [--answers DIR] [--delay-ms N] [--slots N] [--refuse-header mapping|mensagem]
 //            [--hold-header FILE] [--drop-after N] [--reconnect-after N]
 //            [--split-lines] [--no-reconnect] [--transcript FILE]
 //
@@ -27,6 +27,7 @@ int main(int argc, char** argv)
   parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("porta do Pleitor em 127.0.0.1"));
   const QCommandLineOption answers(QStringLiteral("answers"), QStringLiteral("pasta de respostas"), QStringLiteral("dir"));
   const QCommandLineOption delay(QStringLiteral("delay-ms"), QStringLiteral("tempo por processo"), QStringLiteral("ms"), QStringLiteral("0"));
+  const QCommandLineOption parallel(QStringLiteral("slots"), QStringLiteral("processos consultados ao mesmo tempo (1 a 4)"), QStringLiteral("n"), QStringLiteral("4"));
   const QCommandLineOption refuse(QStringLiteral("refuse-header"), QStringLiteral("recusa o cabeçalho"), QStringLiteral("mapping|mensagem"));
   const QCommandLineOption hold(QStringLiteral("hold-header"), QStringLiteral("responde o cabeçalho só quando o arquivo existir"), QStringLiteral("file"));
   const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("derruba a conexão após N respostas"), QStringLiteral("n"), QStringLiteral("-1"));
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
   const QCommandLineOption split(QStringLiteral("split-lines"), QStringLiteral("envia cada linha em partes"));
   const QCommandLineOption once(QStringLiteral("no-reconnect"), QStringLiteral("termina quando a conexão fecha"));
   const QCommandLineOption transcript(QStringLiteral("transcript"), QStringLiteral("registra as linhas trocadas"), QStringLiteral("file"));
-  parser.addOptions({answers, delay, refuse, hold, drop, reconnect, split, once, transcript});
+  parser.addOptions({answers, delay, parallel, refuse, hold, drop, reconnect, split, once, transcript});
   parser.process(app);
 
   const QStringList positional = parser.positionalArguments();
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     home = QDir::current().absoluteFilePath(QStringLiteral(".."));
   options.answers = parser.isSet(answers) ? parser.value(answers) : home + QStringLiteral("/RobotPlx/respostas");
   options.delayMs = parser.value(delay).toInt();
+  options.parallel = parser.value(parallel).toInt();
   options.refuseHeader = parser.value(refuse);
   options.holdHeaderFile = parser.value(hold);
   options.dropAfter = parser.value(drop).toInt();

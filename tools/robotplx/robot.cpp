@@ -9,6 +9,7 @@ namespace robotplx {
 
 namespace {
 constexpr int kReconnectDelayMs = 300;
+constexpr int kSecondConnectionDelayMs = 200;
 }
 
 Robot::Robot(Options options, std::unique_ptr<CourtDriver> driver)
@@ -44,6 +45,10 @@ void Robot::connectNew()
     session->deleteLater();
     if (session != current_ && current_)
       return;  // a second connection failed; the first goes on
+    if (!options_.reconnect) {
+      QCoreApplication::exit(1);
+      return;
+    }
     if (!refusedSince_.isValid())
       refusedSince_.start();
     if (refusedSince_.elapsed() > options_.connectWindowMs) {
@@ -86,12 +91,15 @@ void Robot::lawsuitAnswered(Session* session)
   }
   if (answered_ == options_.reconnectAfter) {
     // A second connection while the first is still up, as a restarted
-    // robot would make.
-    Session* first = current_;
-    current_ = nullptr;
-    connectNew();
-    if (!current_)
-      current_ = first;
+    // robot would make; the answers sent so far go out first.
+    session->flush();
+    QTimer::singleShot(kSecondConnectionDelayMs, this, [this] {
+      Session* first = current_;
+      current_ = nullptr;
+      connectNew();
+      if (!current_)
+        current_ = first;
+    });
   }
 }
 

@@ -25,6 +25,7 @@ struct Options {
   quint16 port = 0;
   QString answers;            // folder of recorded answers
   int delayMs = 0;            // time spent on each lawsuit
+  int parallel = 4;           // lawsuits worked on at once (1..4)
   QString refuseHeader;       // "", "mapping" or "mensagem"
   QString holdHeaderFile;     // answer the header only once this file exists
   int dropAfter = -1;         // close the link abruptly after this many answers

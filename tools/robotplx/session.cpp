@@ -54,9 +54,13 @@ Session::Session(Robot& robot, QObject* parent) : QObject(parent), robot_(robot)
   connect(socket_, &QTcpSocket::readyRead, this, &Session::onReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, &Session::onDisconnected);
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-    if (!connected_ && !ended_) {
+    if (ended_)
+      return;
+    if (!connected_) {
       ended_ = true;
       emit connectFailed();
+    } else if (socket_->state() == QAbstractSocket::UnconnectedState) {
+      onDisconnected();
     }
   });
 }
@@ -66,8 +70,15 @@ void Session::open()
   socket_->connectToHost(QStringLiteral("127.0.0.1"), robot_.options().port);
 }
 
+void Session::flush()
+{
+  while (socket_->bytesToWrite() > 0 && socket_->waitForBytesWritten(1000)) {
+  }
+}
+
 void Session::abort()
 {
+  flush();  // what was sent before the drop still arrives
   socket_->abort();
 }
 
@@ -139,7 +150,8 @@ void Session::answerHeader(const QJsonObject& header)
 
 void Session::pump()
 {
-  for (int i = 0; i < kSlots && !queue_.isEmpty(); ++i) {
+  const int parallel = qBound(1, robot_.options().parallel, kSlots);
+  for (int i = 0; i < parallel && !queue_.isEmpty(); ++i) {
     if (busy_[i])
       continue;
     busy_[i] = true;

@@ -24,6 +24,9 @@ public:
   Session(Robot& robot, QObject* parent = nullptr);
 
   void open();
+  // Writes out what is buffered.
+  void flush();
+  // Drops the link abruptly (after writing out what was sent).
   void abort();
   bool isConnected() const;
 

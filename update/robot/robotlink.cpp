@@ -95,6 +95,8 @@ void RobotLink::onNewConnection()
       continue;
     }
     if (isConnected()) {
+      // Lines already received on the old link are still handled.
+      drain(client_);
       trace_.append(QStringLiteral("CliSocket busy"));
       emit replacing();
     }
