@@ -169,9 +169,8 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
 {
   TramitaList fresh;
   fresh.carregaTramita(answer.history);
-  const QStringList storedLines = TramitaLines::split(p.memo("TRAMITA"));
   TramitaList stored;
-  stored.carregaTramita(storedLines);
+  stored.carregaTramita(p.memo("TRAMITA"));
   const bool replace = value(answer.main, "EliminaTramitaOld").trimmed().toLower() == QLatin1String("true");
 
   bool changed = !fresh.isEmpty() && fresh.primeiroAndamento() != stored.primeiroAndamento();
@@ -188,9 +187,10 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
   if (changed)
     p.setLogical("VISTO", false);
   if (!result->isEmpty()) {
-    p.setMemo("TRAMITA", storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey) +
-                             TramitaLines::join(result->textoTramita()));
-    p.setDate("DTULTTRAM", dmy(result->at(0).date));
+    QString memo = storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey);
+    result->appendTextoTramita(memo);
+    p.setMemo("TRAMITA", memo);
+    p.setDate("DTULTTRAM", dmy(result->at(0).date().toString()));
   }
   return changed;
 }

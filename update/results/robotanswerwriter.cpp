@@ -224,26 +224,26 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
   if (fresh.isEmpty())
     return false;
 
-  const QStringList storedLines = TramitaLines::split(p.memo("TRAMITA"));
+  const QString storedMemo = p.memo("TRAMITA");
   TramitaList stored;
-  stored.carregaTramita(storedLines);
+  stored.carregaTramita(storedMemo);
   const bool changed = core::htmlToText(fresh.primeiroAndamento()) != core::htmlToText(stored.primeiroAndamento());
   if (changed && !answer.isComplete()) {
-    const QString oldest = fresh.oldestKey();
-    fresh.mesclaTramita(storedLines);
+    const qint64 oldest = fresh.oldestKey();
+    fresh.mesclaTramita(storedMemo);
     fresh.appendOlderThan(stored, oldest);
   }
   if (!changed && !answer.isComplete())
     return false;
 
-  QStringList lines = fresh.textoTramita();
+  QString memo = storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey);
+  fresh.appendTextoTramita(memo);
   if (changed) {
     p.setLogical("VISTO", false);
-    lines.append(QStringLiteral("dtAlteracao=") + CourtText::changeMoment(answer.when));
+    memo += QStringLiteral("dtAlteracao=") + CourtText::changeMoment(answer.when) + QStringLiteral("\r\n");
   }
-  p.setMemo("TRAMITA",
-            storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey) + TramitaLines::join(lines));
-  p.setDate("DTULTTRAM", dmy(fresh.at(0).date));
+  p.setMemo("TRAMITA", memo);
+  p.setDate("DTULTTRAM", dmy(fresh.at(0).date().toString()));
   return changed;
 }
 

@@ -12,16 +12,19 @@
 //
 // A "Dt_" line with an empty value opens no entry: the "Txt" lines after it
 // continue the entry before it (appended after "<br/>"), and "Hr_" lines
-// after it are ignored (a continuation has no time of its own). Any other
-// line (the header, "dtAlteracao", the plug-ins' "checagem") is skipped.
+// after it are ignored (a continuation has no time of its own). A "Txt"
+// line before any date opens an entry without a date. Any other line (the
+// header, "dtAlteracao", the plug-ins' "checagem") is skipped.
 //
-// Entries compare by their sort key: the date as "yyyymmdd" followed by the
-// time "hh:mm", "00:00" when the entry has none. An entry whose date is
-// missing or cannot be read gets the empty key, lower than any other.
+// Entries compare by their sort key, the number yyyymmddhhmm of their date
+// and time ("00:00" when the entry has none or its time cannot be read). An
+// entry whose date is missing or cannot be read ("dd/mm/yyyy", month 1-12,
+// day 1-31) gets kNoKey, lower than any other.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
@@ -29,16 +32,20 @@ namespace update {
 
 class TramitaLines {
 public:
-  // What the reader hands over for each entry it finds.
-  using Sink = std::function<void(const QString& date, const QString& time, const QString& text)>;
+  static constexpr qint64 kNoKey = -1;
 
-  // The sort key of an entry.
-  static QString sortKey(const QString& date, const QString& time);
+  // What the reader hands over for each entry it finds (views valid during
+  // the call only).
+  using Sink = std::function<void(QStringView date, QStringView time, QStringView text)>;
 
-  // Walks `lines` in order and hands over each entry whose sort key is not
+  static qint64 sortKey(QStringView date, QStringView time);
+
+  // Walks the lines in order and hands over each entry whose sort key is not
   // below `referenceKey`; stops at the first entry whose key is below it
-  // (an empty reference key reads every entry).
-  static void read(const QStringList& lines, const QString& referenceKey, const Sink& add);
+  // (kNoKey reads every entry).
+  static void read(const QStringList& lines, qint64 referenceKey, const Sink& add);
+  // The same over a memo's text, without splitting it first.
+  static void read(QStringView memo, qint64 referenceKey, const Sink& add);
 
   // The lines of a memo text (split at CR LF, a lone LF also ends a line).
   static QStringList split(const QString& memo);

@@ -7,24 +7,38 @@
 
 namespace update {
 
-bool TramitaList::makeEntry(const QString& date, const QString& time, const QString& text, Entry* out) const
+bool TramitaList::makeEntry(QStringView date, QStringView time, QStringView text, Entry* out)
 {
-  const QString t = CourtText::oneLine(text.trimmed());
-  if (t.isEmpty())
+  const QStringView d = date.trimmed();
+  const QStringView t = time.trimmed();
+  QStringView x = text.trimmed();
+  if (x.isEmpty())
     return false;
-  out->date = date.trimmed();
-  out->time = time.trimmed();
-  out->text = t;
-  out->line = (out->date + u' ' + out->time).trimmed() + u'=' + t;
-  if (lines_.contains(out->line))
+  QString oneLine;
+  if (x.contains(u'\r') || x.contains(u'\n')) {
+    oneLine = CourtText::oneLine(x.toString());
+    x = oneLine;
+  }
+  QString& line = out->line_;
+  line.reserve(d.size() + t.size() + x.size() + 2);
+  line.append(d);
+  if (!d.isEmpty() && !t.isEmpty())
+    line.append(u' ');
+  line.append(t);
+  line.append(u'=');
+  line.append(x);
+  const qsizetype before = lines_.size();
+  lines_.insert(line);
+  if (lines_.size() == before)
     return false;
-  out->key = TramitaLines::sortKey(out->date, out->time);
+  out->dateLength_ = int(d.size());
+  out->timeLength_ = int(t.size());
+  out->key_ = TramitaLines::sortKey(d, t);
   return true;
 }
 
 void TramitaList::insert(Entry&& entry, bool atFront)
 {
-  lines_.insert(entry.line);
   if (atFront)
     entries_.insert(entries_.begin() + added_, std::move(entry));
   else
@@ -32,7 +46,7 @@ void TramitaList::insert(Entry&& entry, bool atFront)
   ++added_;
 }
 
-void TramitaList::incluiAndamento(const QString& date, const QString& time, bool atFront, const QString& text)
+void TramitaList::incluiAndamento(QStringView date, QStringView time, bool atFront, QStringView text)
 {
   Entry e;
   if (makeEntry(date, time, text, &e))
@@ -46,70 +60,95 @@ void TramitaList::clear()
   added_ = 0;
 }
 
-void TramitaList::carregaTramita(const QStringList& lines)
+qint64 TramitaList::firstKey() const { return entries_.empty() ? TramitaLines::kNoKey : entries_.front().key_; }
+
+template <class Source>
+void TramitaList::load(const Source& source)
 {
   clear();
-  entries_.reserve(size_t(lines.size() / 3 + 1));
-  lines_.reserve(lines.size() / 3 + 1);
-  TramitaLines::read(lines, QString(), [this](const QString& date, const QString& time, const QString& text) {
+  entries_.reserve(256);
+  lines_.reserve(256);
+  TramitaLines::read(source, TramitaLines::kNoKey, [this](QStringView date, QStringView time, QStringView text) {
     incluiAndamento(date, time, false, text);
   });
 }
 
-void TramitaList::mesclaTramita(const QStringList& lines)
+template <class Source>
+void TramitaList::mergeFront(const Source& source)
 {
-  added_ = 0;
-  const QString reference = entries_.empty() ? QString() : entries_.front().key;
   // Collected first and put in front at once: the same order as inserting
   // each at the counter's position, without moving the list once per entry.
   std::vector<Entry> front;
-  TramitaLines::read(lines, reference, [&](const QString& date, const QString& time, const QString& text) {
+  TramitaLines::read(source, firstKey(), [&](QStringView date, QStringView time, QStringView text) {
     Entry e;
-    if (makeEntry(date, time, text, &e)) {
-      lines_.insert(e.line);
+    if (makeEntry(date, time, text, &e))
       front.push_back(std::move(e));
-    }
   });
   added_ = int(front.size());
   entries_.insert(entries_.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
 }
 
-void TramitaList::appendOlderThan(const TramitaList& older, const QString& key)
+void TramitaList::carregaTramita(const QStringList& lines) { load(lines); }
+
+void TramitaList::carregaTramita(QStringView memo) { load(memo); }
+
+void TramitaList::mesclaTramita(const QStringList& lines) { mergeFront(lines); }
+
+void TramitaList::mesclaTramita(QStringView memo) { mergeFront(memo); }
+
+void TramitaList::appendOlderThan(const TramitaList& older, qint64 key)
 {
   added_ = 0;
-  if (key.isEmpty())
+  if (key == TramitaLines::kNoKey)
     return;
   for (const Entry& e : older.entries_) {
-    if (e.key.isEmpty() || e.key >= key || lines_.contains(e.line))
+    if (e.key_ == TramitaLines::kNoKey || e.key_ >= key)
+      continue;
+    const qsizetype before = lines_.size();
+    lines_.insert(e.line_);
+    if (lines_.size() == before)
       continue;
     Entry copy = e;
     insert(std::move(copy), false);
   }
 }
 
-QString TramitaList::primeiroAndamento() const { return entries_.empty() ? QString() : entries_.front().line; }
+QString TramitaList::primeiroAndamento() const { return entries_.empty() ? QString() : entries_.front().line_; }
 
 QStringList TramitaList::textoTramita() const
 {
-  QStringList out;
-  out.reserve(qsizetype(entries_.size()) * 3);
-  int i = 0;
-  for (const Entry& e : entries_) {
-    const QString n = QString::number(++i);
-    out.append(QLatin1String("Dt_") + n + u'=' + e.date);
-    if (!e.time.isEmpty())
-      out.append(QLatin1String("Hr_") + n + u'=' + e.time);
-    out.append(QLatin1String("Txt_") + n + u'=' + e.text);
-  }
-  return out;
+  QString memo;
+  appendTextoTramita(memo);
+  return TramitaLines::split(memo);
 }
 
-QString TramitaList::oldestKey() const
+void TramitaList::appendTextoTramita(QString& memo) const
 {
-  QString oldest;
+  qsizetype size = memo.size();
   for (const Entry& e : entries_)
-    if (!e.key.isEmpty() && (oldest.isEmpty() || e.key < oldest))
-      oldest = e.key;
+    size += e.line_.size() + 32;
+  memo.reserve(size);
+  int i = 0;
+  char16_t digits[12];
+  for (const Entry& e : entries_) {
+    // The entry's number, written without a temporary string.
+    qsizetype first = 12;
+    for (int v = ++i; v > 0; v /= 10)
+      digits[--first] = char16_t(u'0' + v % 10);
+    const QStringView n(digits + first, 12 - first);
+    memo.append(u"Dt_").append(n).append(u'=').append(e.date()).append(u"\r\n");
+    if (e.timeLength_ > 0)
+      memo.append(u"Hr_").append(n).append(u'=').append(e.time()).append(u"\r\n");
+    memo.append(u"Txt_").append(n).append(u'=').append(e.text()).append(u"\r\n");
+  }
+}
+
+qint64 TramitaList::oldestKey() const
+{
+  qint64 oldest = TramitaLines::kNoKey;
+  for (const Entry& e : entries_)
+    if (e.key_ != TramitaLines::kNoKey && (oldest == TramitaLines::kNoKey || e.key_ < oldest))
+      oldest = e.key_;
   return oldest;
 }
 
@@ -118,7 +157,7 @@ bool TramitaList::sameEntries(const TramitaList& other) const
   if (entries_.size() != other.entries_.size())
     return false;
   for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].line != other.entries_[i].line)
+    if (entries_[i].line_ != other.entries_[i].line_)
       return false;
   return true;
 }

@@ -15,7 +15,7 @@ QStringList linesOf(const TramitaList& list)
 {
   QStringList out;
   for (int i = 0; i < list.count(); ++i)
-    out.append(list.at(i).line);
+    out.append(list.at(i).line());
   return out;
 }
 
@@ -49,7 +49,7 @@ TEST(TramitaList, EntriesAtTheFrontKeepTheirOrderAndEmptyTextsDoNotMoveThem)
   TramitaList list;
   list.incluiAndamento(QStringLiteral("01/01/2024"), QString(), false, QStringLiteral("old"));
   // The counter belongs to the last operation: a new read starts it at 0.
-  list.mesclaTramita({});
+  list.mesclaTramita(QStringList());
   list.incluiAndamento(QStringLiteral("03/01/2024"), QString(), true, QStringLiteral("a"));
   list.incluiAndamento(QStringLiteral("03/01/2024"), QString(), true, QString());
   list.incluiAndamento(QStringLiteral("02/01/2024"), QString(), true, QStringLiteral("b"));
@@ -170,7 +170,7 @@ TEST(TramitaList, OlderEntriesAppendedAfterTheOldest)
   fresh.carregaTramita(memo({"Dt_1=11/01/2024", "Txt_1=n1", "Dt_2=10/01/2024", "Hr_2=09:00", "Txt_2=n2",
                              "Dt_3=", "Txt_3=sem data"}));
   // The oldest dated entry of the answer: 10/01/2024 09:00.
-  ASSERT_EQ(fresh.oldestKey(), QStringLiteral("2024011009:00"));
+  ASSERT_EQ(fresh.oldestKey(), 202401100900);
   fresh.appendOlderThan(stored, fresh.oldestKey());
   EXPECT_EQ(linesOf(fresh), (QStringList{QStringLiteral("11/01/2024=n1"),
                                          QStringLiteral("10/01/2024 09:00=n2<br/>sem data"),
@@ -180,12 +180,16 @@ TEST(TramitaList, OlderEntriesAppendedAfterTheOldest)
 
 TEST(TramitaLines, SortKeys)
 {
-  EXPECT_EQ(TramitaLines::sortKey(QStringLiteral("05/02/2024"), QStringLiteral("14:30")), QStringLiteral("2024020514:30"));
-  EXPECT_EQ(TramitaLines::sortKey(QStringLiteral("05/02/2024"), QString()), QStringLiteral("2024020500:00"));
-  EXPECT_EQ(TramitaLines::sortKey(QStringLiteral("5/2/2024"), QString()), QString());
-  EXPECT_EQ(TramitaLines::sortKey(QString(), QStringLiteral("10:00")), QString());
-  EXPECT_LT(TramitaLines::sortKey(QStringLiteral("31/12/2023"), QStringLiteral("23:59")),
-            TramitaLines::sortKey(QStringLiteral("01/01/2024"), QString()));
+  const std::tuple<const char*, const char*, qint64> cases[] = {
+      {"05/02/2024", "14:30", 202402051430}, {" 05/02/2024 ", "9:05", 202402050905},
+      {"05/02/2024", "", 202402050000},      {"05/02/2024", "24:00", 202402050000},
+      {"31/02/2020", "", 202002310000},      {"5/2/2024", "", TramitaLines::kNoKey},
+      {"32/01/2024", "", TramitaLines::kNoKey}, {"05/13/2024", "", TramitaLines::kNoKey},
+      {"", "10:00", TramitaLines::kNoKey},
+  };
+  for (const auto& [date, time, key] : cases)
+    EXPECT_EQ(TramitaLines::sortKey(QString::fromUtf8(date), QString::fromUtf8(time)), key) << date << " " << time;
+  EXPECT_LT(TramitaLines::sortKey(u"31/12/2023", u"23:59"), TramitaLines::sortKey(u"01/01/2024", u""));
 }
 
 }  // namespace
