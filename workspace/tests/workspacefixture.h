@@ -10,6 +10,7 @@
 #include "workspace/treepagehost.h"
 
 #include "storage/lawsuitrecords.h"
+#include "storage/memoheader.h"
 
 #include <functional>
 #include <vector>
@@ -40,7 +41,8 @@ public:
   }
   storage::TmodDados& dados() { return inst.dados(); }
 
-  // A lawsuit record written straight into PROCESSO (any folder and court).
+  // A lawsuit record with its memo headers written straight into PROCESSO
+  // (any folder and court).
   void addLawsuit(int folder, int court, const QString& key, bool seen = false)
   {
     storage::DataSet& p = dados().processo();
@@ -50,6 +52,9 @@ public:
     p.setText("CHAVEPROC", key);
     p.setLogical("VISTO", seen);
     p.setLogical("SUSPENSO", false);
+    const QString indexKey = storage::LawsuitId{folder, court, key}.indexKey();
+    for (storage::MemoKind kind : storage::MemoHeader::kAll)
+      p.setMemo(storage::MemoHeader::fieldName(kind), storage::MemoHeader::line(kind, indexKey));
     ASSERT_TRUE(p.post());
   }
 
