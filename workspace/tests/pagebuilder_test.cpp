@@ -7,6 +7,7 @@
 #include "workspace/historytable.h"
 #include "workspace/homepagebuilder.h"
 #include "workspace/lawsuitpagebuilder.h"
+#include "workspace/pagestyle.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,12 @@ struct GoldenCase {
   std::function<void(PageOptions&)> options;
 };
 
+// Goldens hold the built-in head as one marker line, so they show what
+// differs from page to page.
+const QString kHeadMarker = QStringLiteral("<!-- skeleton: PageStyle::skeleton() -->");
+
+QString withMarker(QString html) { return html.replace(PageStyle::skeleton(), kHeadMarker); }
+
 QString golden(const QString& name) { return QStringLiteral(PLEITOR_SOURCE_DIR "/workspace/tests/golden/") + name + QStringLiteral(".html"); }
 
 QString readGolden(const QString& name)
@@ -219,7 +226,7 @@ TEST(PageBuilder, PagesMatchTheirGoldens)
   const bool update = qEnvironmentVariableIsSet("PLEITOR_UPDATE_GOLDEN");
   for (const GoldenCase& c : cases()) {
     const QString name = QString::fromLatin1(c.name);
-    const QString html = buildCase(c).html() + u'\n';
+    const QString html = withMarker(buildCase(c).html()) + u'\n';
     if (update)
       writeGolden(name, html);
     EXPECT_EQ(html.toStdString(), readGolden(name).toStdString()) << "golden " << c.name;

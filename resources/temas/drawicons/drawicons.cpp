@@ -140,27 +140,31 @@ void paint(QImage& img, const std::function<void(QPainter&)>& draw)
   draw(p);
 }
 
+// A square picture of side s, drawn on a 16 x 16 grid.
+QImage drawn(int s, const std::function<void(QPainter&)>& draw, QColor fill = Qt::transparent)
+{
+  QImage img = canvas(s, s, fill);
+  paint(img, [s, &draw](QPainter& p) {
+    p.scale(s / 16.0, s / 16.0);
+    draw(p);
+  });
+  return img;
+}
+
 QImage folder(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(150, 110, 20), 0.8));
     p.setBrush(QColor(240, 190, 70));
     p.drawRoundedRect(QRectF(1, 2.5, 6, 3), 1, 1);
     p.setBrush(QColor(252, 210, 95));
     p.drawRoundedRect(QRectF(1, 4, 14, 10), 1, 1);
   });
-  return img;
 }
 
 QImage calendar(int s, bool big)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s, big](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [big](QPainter& p) {
     p.setPen(QPen(QColor(90, 90, 90), 0.7));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
@@ -179,15 +183,11 @@ QImage calendar(int s, bool big)
       p.drawRect(QRectF(3 + 2 * 2.7, 7.3 + 2.3, 1.6, 1.4));
     }
   });
-  return img;
 }
 
 QImage note(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(170, 130, 40), 0.7));
     p.setBrush(QColor(255, 240, 160));
     QPainterPath path;
@@ -202,15 +202,11 @@ QImage note(int s)
     for (double y = 4.5; y < 11; y += 2)
       p.drawLine(QPointF(4, y), QPointF(12, y));
   });
-  return img;
 }
 
 QImage documents(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     for (int i = 0; i < 2; ++i) {
       p.setPen(QPen(QColor(70, 70, 110), 0.7));
       p.setBrush(i ? Qt::white : QColor(220, 225, 240));
@@ -220,15 +216,11 @@ QImage documents(int s)
     for (double y = 6; y < 13; y += 2)
       p.drawLine(QPointF(7, y), QPointF(12.5, y));
   });
-  return img;
 }
 
 QImage link(int s, bool derived)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s, derived](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [derived](QPainter& p) {
     p.setPen(QPen(QColor(60, 60, 60), 0.7));
     p.setBrush(derived ? QColor(220, 240, 220) : QColor(220, 230, 250));
     p.drawRect(QRectF(1.5, 1.5, 6, 7));
@@ -252,7 +244,6 @@ QImage link(int s, bool derived)
       p.drawLine(QPointF(9.7, 5.2), QPointF(8.4, 4));
     }
   });
-  return img;
 }
 
 QImage envelope(int w, int h, bool open)
@@ -281,10 +272,7 @@ QImage envelope(int w, int h, bool open)
 
 QImage seal(int s)  // summons
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(100, 20, 20), 0.8));
     p.setBrush(QColor(250, 245, 230));
     p.drawRect(QRectF(2, 1.5, 11, 13));
@@ -295,15 +283,11 @@ QImage seal(int s)  // summons
     p.setBrush(QColor(190, 30, 30));
     p.drawEllipse(QRectF(8.5, 9, 5.5, 5.5));
   });
-  return img;
 }
 
 QImage newspaper(int s)
 {
-  QImage img = canvas(s, s, Qt::white);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  const auto draw = [](QPainter& p) {
     p.setPen(QPen(QColor(60, 60, 60), 0.7));
     p.setBrush(QColor(245, 245, 245));
     p.drawRect(QRectF(1.5, 2.5, 13, 11));
@@ -314,31 +298,24 @@ QImage newspaper(int s)
       p.drawLine(QPointF(3, y), QPointF(7.5, y));
       p.drawLine(QPointF(8.5, y), QPointF(13, y));
     }
-  });
-  return img;
+  };
+  return drawn(s, draw, Qt::white);
 }
 
 QImage clock(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(60, 60, 60), 1.2));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
     p.drawLine(QPointF(8, 8), QPointF(8, 4));
     p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
   });
-  return img;
 }
 
 QImage pencil(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.translate(8, 8);
     p.rotate(-45);
     p.setPen(QPen(QColor(90, 60, 20), 0.6));
@@ -351,15 +328,11 @@ QImage pencil(int s)
     p.setBrush(QColor(240, 220, 180));
     p.drawPolygon(tip);
   });
-  return img;
 }
 
 QImage arrow(int s, QColor colour, bool up)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s, colour, up](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [colour, up](QPainter& p) {
     p.setPen(QPen(colour.darker(140), 0.7));
     p.setBrush(colour);
     QPolygonF a;
@@ -371,15 +344,11 @@ QImage arrow(int s, QColor colour, bool up)
         << QPointF(8, 10.5) << QPointF(8, 14);
     p.drawPolygon(a);
   });
-  return img;
 }
 
 QImage warning(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     QPolygonF t;
     t << QPointF(8, 1) << QPointF(15, 14.5) << QPointF(1, 14.5);
     p.setPen(QPen(QColor(120, 80, 0), 0.8));
@@ -389,15 +358,11 @@ QImage warning(int s)
     p.drawLine(QPointF(8, 5.5), QPointF(8, 10));
     p.drawPoint(QPointF(8, 12.3));
   });
-  return img;
 }
 
 QImage gavel(int s)  // hearing
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(70, 35, 10), 0.6));
     p.setBrush(QColor(150, 80, 30));
     p.save();
@@ -409,15 +374,11 @@ QImage gavel(int s)  // hearing
     p.setBrush(QColor(110, 60, 20));
     p.drawRect(QRectF(6, 13, 9, 2));
   });
-  return img;
 }
 
 QImage person(int s, bool question)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s, question](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [question](QPainter& p) {
     p.setPen(QPen(QColor(30, 70, 120), 0.7));
     p.setBrush(QColor(90, 140, 200));
     p.drawEllipse(QRectF(4.5, 1.5, 6, 6));
@@ -434,15 +395,11 @@ QImage person(int s, bool question)
       p.drawText(QRectF(9.5, 0.5, 6.5, 6.5), Qt::AlignCenter, QStringLiteral("?"));
     }
   });
-  return img;
 }
 
 QImage paperclip(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(90, 90, 100), 1.3));
     p.setBrush(Qt::NoBrush);
     QPainterPath c;
@@ -454,15 +411,11 @@ QImage paperclip(int s)
     c.lineTo(9, 11);
     p.drawPath(c);
   });
-  return img;
 }
 
 QImage pushMark(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 0, 50));
     p.drawEllipse(QRectF(1, 1, 14, 14));
@@ -472,15 +425,11 @@ QImage pushMark(int s)
     p.setBrush(Qt::white);
     p.drawPolygon(bolt);
   });
-  return img;
 }
 
 QImage pointer(int s)
 {
-  QImage img = canvas(s, s);
-  paint(img, [s](QPainter& p) {
-    const double k = s / 16.0;
-    p.scale(k, k);
+  return drawn(s, [](QPainter& p) {
     p.setPen(QPen(QColor(0, 90, 0), 0.7));
     p.setBrush(QColor(40, 170, 60));
     QPolygonF a;
@@ -488,7 +437,6 @@ QImage pointer(int s)
       << QPointF(2, 10.5);
     p.drawPolygon(a);
   });
-  return img;
 }
 
 QImage showAllButton()
