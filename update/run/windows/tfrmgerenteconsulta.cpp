@@ -1,0 +1,243 @@
+#include "update/run/windows/tfrmgerenteconsulta.h"
+
+#include "update/run/updatemanager.h"
+#include "update/run/windows/hint.h"
+#include "update/run/windows/tfrmandamento.h"
+#include "update/run/windows/tfrmatividade.h"
+#include "update/run/windows/tfrmbeijamao.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace update {
+
+TfrmGerenteConsulta::TfrmGerenteConsulta(UpdateManager& manager, QWidget* parent)
+    : QWidget(parent), manager_(manager)
+{
+  setObjectName(QStringLiteral("frmGerenteConsulta"));
+  setWindowTitle(tr("Gerenciador de Consultas"));
+  createWidgets();
+  createConnections();
+  render();
+}
+
+void TfrmGerenteConsulta::createWidgets()
+{
+  auto* layout = new QVBoxLayout(this);
+  panels_ = new QVBoxLayout;
+  andamento_ = new TfrmAndamento(manager_.plugins(), this);
+  panels_->addWidget(andamento_);
+  layout->addLayout(panels_);
+
+  listView_ = new QTreeWidget(this);
+  listView_->setObjectName(QStringLiteral("ListView1"));
+  listView_->setHeaderLabels({tr("Órgão"), tr("Atualizados"), tr("Não atualizados")});
+  listView_->setRootIsDecorated(false);
+  listView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  layout->addWidget(listView_, 1);
+
+  auto* counters = new QFormLayout;
+  consultados_ = new QLineEdit(this);
+  consultados_->setObjectName(QStringLiteral("edtConsultados"));
+  setHint(consultados_, tr("Processos já consultados|Processos consultados com sucesso"));
+  problemas_ = new QLineEdit(this);
+  problemas_->setObjectName(QStringLiteral("edtProblemas"));
+  setHint(problemas_, tr("Processos não consultados|Processos sem sucesso na consulta"));
+  for (QLineEdit* e : {consultados_, problemas_})
+    e->setReadOnly(true);
+  counters->addRow(tr("Atualizados"), consultados_);
+  counters->addRow(tr("Não atualizados"), problemas_);
+  total_ = new QLabel(this);
+  total_->setObjectName(QStringLiteral("lbTotal"));
+  qtdConsultador_ = new QLabel(this);
+  qtdConsultador_->setObjectName(QStringLiteral("lbQtdConsultador"));
+  autoCaptcha_ = new QLabel(this);
+  autoCaptcha_->setObjectName(QStringLiteral("lbAutoCaptcha"));
+  counters->addRow(total_, qtdConsultador_);
+  counters->addRow(autoCaptcha_);
+  layout->addLayout(counters);
+
+  consultador_ = new QLabel(this);
+  consultador_->setObjectName(QStringLiteral("lbConsultador"));
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar"));
+  layout->addWidget(consultador_);
+  layout->addWidget(progress_);
+
+  resultado_ = new QWidget(this);
+  resultado_->setObjectName(QStringLiteral("pnlResultado"));
+  auto* result = new QHBoxLayout(resultado_);
+  check_ = new QToolButton(resultado_);
+  check_->setObjectName(QStringLiteral("imgCheck"));
+  check_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  cancela_ = new QToolButton(resultado_);
+  cancela_->setObjectName(QStringLiteral("imgCancela"));
+  cancela_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  for (QToolButton* b : {check_, cancela_}) {
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(48, 48));
+  }
+  auto* texts = new QVBoxLayout;
+  msgResult_ = new QLabel(resultado_);
+  msgResult_->setObjectName(QStringLiteral("lbMsgResult"));
+  result_ = new QLabel(resultado_);
+  result_->setObjectName(QStringLiteral("lbResult"));
+  result_->setAutoFillBackground(true);
+  alterados_ = new QLineEdit(resultado_);
+  alterados_->setObjectName(QStringLiteral("txtAlterados"));
+  alterados_->setReadOnly(true);
+  status_ = new QLabel(resultado_);
+  status_->setObjectName(QStringLiteral("lbStatus"));
+  auto* changed = new QFormLayout;
+  changed->addRow(tr("Processos alterados"), alterados_);
+  texts->addWidget(msgResult_);
+  texts->addWidget(result_);
+  texts->addLayout(changed);
+  texts->addWidget(status_);
+  result->addWidget(check_);
+  result->addWidget(cancela_);
+  result->addLayout(texts, 1);
+  layout->addWidget(resultado_);
+
+  auto* buttons = new QHBoxLayout;
+  cancelar_ = new QPushButton(tr("Cancelar"), this);
+  cancelar_->setObjectName(QStringLiteral("btnCancelar"));
+  reconsulta_ = new QPushButton(this);
+  reconsulta_->setObjectName(QStringLiteral("btnReconsulta"));
+  setHint(reconsulta_, tr("Reconsulta processos com problemas"));
+  retorna_ = new QPushButton(tr("Retorna"), this);
+  retorna_->setObjectName(QStringLiteral("btnRetorna"));
+  buttons->addStretch(1);
+  buttons->addWidget(cancelar_);
+  buttons->addWidget(reconsulta_);
+  buttons->addWidget(retorna_);
+  layout->addLayout(buttons);
+
+  trace_ = new QPlainTextEdit(this);
+  trace_->setObjectName(QStringLiteral("DisplayMemo"));
+  trace_->setReadOnly(true);
+  trace_->setMaximumBlockCount(5000);
+  trace_->hide();
+  layout->addWidget(trace_);
+
+  startWindow_ = new TfrmBeijaMao(manager_.startPhase(), this);
+}
+
+void TfrmGerenteConsulta::createConnections()
+{
+  connect(&manager_, &UpdateManager::displayChanged, this, &TfrmGerenteConsulta::scheduleRender);
+  connect(&manager_, &UpdateManager::traceAppended, trace_, &QPlainTextEdit::appendPlainText);
+  connect(cancelar_, &QPushButton::clicked, &manager_, &UpdateManager::cancelar);
+  connect(reconsulta_, &QPushButton::clicked, &manager_, &UpdateManager::reconsultar);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{retorna_, check_, cancela_})
+    connect(b, &QAbstractButton::clicked, &manager_, &UpdateManager::retorna);
+  auto* traceKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), this);
+  connect(traceKey, &QShortcut::activated, this, [this] { setTraceShown(!trace_->isVisible()); });
+}
+
+void TfrmGerenteConsulta::setTraceShown(bool shown)
+{
+  trace_->setVisible(shown);
+  manager_.setTraceVisible(shown);
+}
+
+void TfrmGerenteConsulta::scheduleRender()
+{
+  if (renderPending_)
+    return;
+  renderPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    renderPending_ = false;
+    render();
+  });
+}
+
+void TfrmGerenteConsulta::render()
+{
+  const ManagerDisplay& d = manager_.display();
+  setVisible(manager_.visible());
+  consultados_->setText(d.consultados);
+  problemas_->setText(d.problemas);
+  total_->setText(d.total);
+  qtdConsultador_->setText(d.qtdConsultador);
+  consultador_->setText(d.consultador);
+  autoCaptcha_->setText(d.autoCaptcha);
+  progress_->setRange(0, qMax(1, d.progressMax));
+  progress_->setValue(qMin(d.progress, qMax(1, d.progressMax)));
+  cancelar_->setEnabled(d.cancelEnabled);
+  retorna_->setVisible(d.retornaVisible);
+  reconsulta_->setVisible(d.reconsultaVisible);
+  reconsulta_->setEnabled(d.reconsultaEnabled);
+  reconsulta_->setText(d.reconsultaCaption);
+  resultado_->setVisible(d.resultVisible);
+  msgResult_->setText(d.msgResult);
+  result_->setText(d.result);
+  QPalette palette = result_->palette();
+  palette.setColor(QPalette::Window, d.resultWarning ? QColor(Qt::yellow) : palette.color(QPalette::Button));
+  result_->setPalette(palette);
+  check_->setVisible(d.checkVisible);
+  cancela_->setVisible(d.cancelaVisible);
+  alterados_->setText(d.alterados);
+  status_->setText(d.duration);
+  renderCourts();
+  renderPanels();
+  if (d.resultVisible && !resultWasVisible_ && d.retornaVisible)
+    retorna_->setFocus();
+  resultWasVisible_ = d.resultVisible;
+}
+
+void TfrmGerenteConsulta::renderCourts()
+{
+  const QList<CourtRow>& rows = manager_.display().courts;
+  while (listView_->topLevelItemCount() > rows.size())
+    delete listView_->takeTopLevelItem(listView_->topLevelItemCount() - 1);
+  for (int i = 0; i < rows.size(); ++i) {
+    QTreeWidgetItem* item = listView_->topLevelItem(i);
+    if (!item)
+      item = new QTreeWidgetItem(listView_);
+    item->setText(0, rows[i].name);
+    item->setText(1, QString::number(rows[i].updated));
+    item->setText(2, QString::number(rows[i].notUpdated));
+  }
+}
+
+void TfrmGerenteConsulta::renderPanels()
+{
+  const ManagerDisplay& d = manager_.display();
+  andamento_->setChannel(manager_.plugins());
+  andamento_->setVisible(d.pluginWindowVisible);
+  if (d.pluginWindowVisible)
+    andamento_->display(d.pluginSlots);
+  // Panels of slots the display no longer has are freed.
+  for (auto it = robotPanels_.begin(); it != robotPanels_.end();) {
+    if (!d.robotPanels.contains(it.key())) {
+      delete it.value();
+      it = robotPanels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = d.robotPanels.begin(); it != d.robotPanels.end(); ++it) {
+    TfrmAtividade*& panel = robotPanels_[it.key()];
+    if (!panel) {
+      panel = new TfrmAtividade(QStringLiteral("frmAtividade%1").arg(it.key()),
+                                QStringLiteral("[%1] ").arg(it.key()) + tr("Tribunal/Orgão"), this);
+      panels_->addWidget(panel);
+    }
+    panel->display(it.value());
+  }
+}
+
+}  // namespace update
