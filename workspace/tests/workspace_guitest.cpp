@@ -8,6 +8,7 @@
 
 #include "workspace/treeimages.h"
 #include "workspace/widgets/lawsuitworkspace.h"
+#include "workspace/widgets/pagemenu.h"
 #include "workspace/widgets/pagetools.h"
 #include "workspace/widgets/pageviewer.h"
 #include "workspace/widgets/ttreentvexmar.h"
@@ -207,6 +208,30 @@ TEST_F(Workspace, FindCopyAndPrintWorkOnThePage)
   EXPECT_GE(pages, 2);
   EXPECT_EQ(pdfPages(0, 0), pages);
   EXPECT_EQ(pdfPages(2, 2), 1);
+}
+
+TEST_F(Workspace, PageMenuFollowsTheSelectedLawsuit)
+{
+  // The middle lawsuit of the fixture's link chain has both links.
+  const storage::LawsuitId middle{5, 101, QStringLiteral("01.9831097-54.2015.4.05.8300")};
+  ws->tree()->selectNode(ws->model().localizaPorCodigos(middle.folder, middle.court, middle.key));
+  QApplication::processEvents();
+  PageMenu* menu = ws->pageMenu();
+  menu->markAvailable(menu->linkDerived);
+  menu->markAvailable(menu->showDerived);
+  ws->preparePageMenu();
+  EXPECT_TRUE(menu->linkDerived->isVisible());
+  EXPECT_FALSE(menu->linkDerived->isEnabled());  // it has a derived lawsuit already
+  EXPECT_TRUE(menu->showDerived->isEnabled());
+  EXPECT_FALSE(menu->showOriginating->isEnabled());  // not connected by anyone
+  EXPECT_TRUE(ws->tools()->copyAllAction()->isEnabled());
+
+  ws->tree()->selectNode(ws->model().root());
+  QApplication::processEvents();
+  ws->preparePageMenu();
+  EXPECT_FALSE(menu->linkDerived->isVisible());
+  EXPECT_FALSE(ws->tools()->copyAction()->isVisible());
+  EXPECT_FALSE(ws->tools()->copyAllAction()->isEnabled());
 }
 
 // ---- screenshot ------------------------------------------------------------------

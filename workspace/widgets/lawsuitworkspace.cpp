@@ -3,13 +3,16 @@
 #include "workspace/courtnames.h"
 #include "workspace/databasesummary.h"
 #include "workspace/highlighter.h"
+#include "workspace/pagemenustate.h"
 #include "workspace/treemenustate.h"
 #include "workspace/upcomingappointments.h"
+#include "workspace/widgets/pagemenu.h"
 #include "workspace/widgets/pagetools.h"
 #include "workspace/widgets/pageviewer.h"
 #include "workspace/widgets/treemenus.h"
 #include "workspace/widgets/ttreentvexmar.h"
 
+#include "storage/linkrecords.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -34,6 +37,12 @@ LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const CourtNames& 
   tools_->log = [this](const QString& line) { d_.log(line); };
   tools_->reloadShowingAll = [this] { return reloadShownPage(true); };
   menus_ = std::make_unique<TreeMenus>();
+  pageMenu_ = std::make_unique<PageMenu>(*tools_);
+  viewer_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(viewer_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    preparePageMenu();
+    pageMenu_->menu()->popup(viewer_->viewport()->mapToGlobal(at));
+  });
   controller_ = std::make_unique<LawsuitTreeController>(d_, model_, courts_, prompt_, *this);
 
   LawsuitPage::Hooks hooks;
@@ -117,6 +126,27 @@ void LawsuitWorkspace::openMenu(TreeNode* node, const QPoint& globalPos)
   menus_->menuFor(node->level())->popup(globalPos);
 }
 
+void LawsuitWorkspace::preparePageMenu()
+{
+  TreeNode* node = tree_->selectedNode();
+  const bool lawsuit = node && node->isLawsuit();
+  bool derived = false, originating = false, related = false;
+  if (lawsuit) {
+    const storage::LawsuitId id = controller_->lawsuitOf(node);
+    try {
+      derived = d_.linkRecords().derivedOf(id).has_value();
+      originating = d_.linkRecords().originatingOf(id).has_value();
+      storage::DataSet& p = d_.processo();
+      p.selectTag(QStringLiteral("PRIMARYKEY"));
+      related = p.seek(id.indexKey()) && p.memo("OUTROS").toUpper().contains(QLatin1String("_CHAVE"));
+    } catch (const std::exception& e) {
+      d_.log(QString::fromUtf8(e.what()));
+    }
+  }
+  pageMenu_->prepare(
+      PageMenuState::of(lawsuit, viewer_->textCursor().hasSelection(), derived, originating, related));
+}
+
 void LawsuitWorkspace::reloadTree(storage::ProgressReporter* progress)
 {
   controller_->recarregaArvore(progress);
@@ -149,7 +179,11 @@ void LawsuitWorkspace::clearPage()
   viewer_->clearPage();
 }
 
-void LawsuitWorkspace::setPrintEnabled(bool enabled) { tools_->printAction()->setEnabled(enabled); }
+void LawsuitWorkspace::setPrintEnabled(bool enabled)
+{
+  tools_->printAction()->setEnabled(enabled);
+  tools_->copyAllAction()->setEnabled(enabled);
+}
 
 bool LawsuitWorkspace::highlightWanted() const { return historySearch && historySearch().has_value(); }
 

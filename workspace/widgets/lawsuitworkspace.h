@@ -34,6 +34,7 @@ namespace workspace {
 class CourtNames;
 class PageTools;
 class PageViewer;
+class PageMenu;
 class TTreeNTVexmar;
 class TreeMenus;
 
@@ -61,6 +62,7 @@ public:
   PageViewer* viewer() const { return viewer_; }
   PageTools* tools() const { return tools_.get(); }
   TreeMenus* menus() const { return menus_.get(); }
+  PageMenu* pageMenu() const { return pageMenu_.get(); }
   TreeModel& model() { return model_; }
   LawsuitTreeController& controller() { return *controller_; }
   LawsuitPage& page() { return *page_; }
@@ -78,6 +80,9 @@ public:
   void trataMostraMsgHtml(const QString& html);
   // "Início": the home page, selecting the root.
   void inicio();
+  // Readies the page menu (popLinks) for the lawsuit selected in the tree;
+  // also run when the main menu "Vínculos" opens.
+  void preparePageMenu();
   // The selection handler run again by the program (a refresh).
   void refreshSelection();
   // Builds the shown lawsuit's page again (every history row when showAll).
@@ -118,6 +123,7 @@ private:
   PageViewer* viewer_;
   std::unique_ptr<PageTools> tools_;
   std::unique_ptr<TreeMenus> menus_;
+  std::unique_ptr<PageMenu> pageMenu_;
   std::unique_ptr<LawsuitTreeController> controller_;
   std::unique_ptr<LawsuitPage> page_;
   std::unique_ptr<PublicationClient> publication_;
