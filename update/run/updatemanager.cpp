@@ -1,6 +1,7 @@
 #include "update/run/updatemanager.h"
 
 #include "update/run/courtdirectory.h"
+#include "update/results/resultwriter.h"
 #include "update/run/pendingresultsink.h"
 
 #include "core/config.h"
@@ -51,7 +52,17 @@ QString captchaText(int mode)
 UpdateManager::UpdateManager(Environment env, QObject* parent)
     : QObject(parent), env_(std::move(env)), queue_(*env_.prompt), runLock_(env_.config->dataDir())
 {
-  sink_ = std::make_unique<PendingResultSink>(queue_, [this](const QString& t) { log(t); });
+  if (env_.dados)
+    sink_ = std::make_unique<ResultWriter>(
+        *env_.dados, ResultHooks{[this](int folder, int court, const QString& key) {
+                                   return queue_.removeConsulta(folder, court, key);
+                                 },
+                                 [this](const QString& primaryKey, const QString& message) {
+                                   occurrences_.add(primaryKey, message);
+                                 },
+                                 env_.courtCode});
+  else
+    sink_ = std::make_unique<PendingResultSink>(queue_, [this](const QString& t) { log(t); });
   libraries_ = std::make_unique<AbsentPluginLibraries>();
 
   RobotChannel::Environment robotEnv;

@@ -17,8 +17,10 @@
 // handles them after the current answer has been dealt with and can reopen
 // its tables safely: pluginRunStarted (1412) and runFinished (1413).
 //
-// Every robot answer goes to one seam, the result sink (setResultSink); the
-// default sink counts and logs answers without writing lawsuits.
+// Every robot answer goes to one seam, the result sink (setResultSink). With
+// a data module (Environment::dados) the sink is the result writer, which
+// writes each answer into its lawsuit; without one the default sink counts
+// and logs answers without writing lawsuits.
 #pragma once
 
 #include "update/robot/robotchannel.h"
@@ -45,7 +47,8 @@ class TConfig;
 
 namespace storage {
 class ProgressReporter;
-}
+class TmodDados;
+}  // namespace storage
 
 namespace update {
 
@@ -65,6 +68,8 @@ public:
     StartPhase::Refresh refreshSystemFiles;   // empty: nothing to refresh
     storage::ProgressReporter* progress = nullptr;  // "Enfileirando processos..."
     std::function<QDateTime()> clock;         // empty: local time
+    storage::TmodDados* dados = nullptr;      // where answers are written; none: only counted
+    std::function<int(const QString&)> courtCode;  // CodigoOrgao of a short name; empty: -1
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
     int terminateGraceMsecs = 2000;
