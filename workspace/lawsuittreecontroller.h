@@ -75,6 +75,8 @@ public:
   int estadoArvore() const { return linkState_; }
   // Starts link mode 1 or 2 from a lawsuit (set by the page commands).
   void setLinkMode(int state, const QString& sourceCourt, const QString& sourceFolder, const QString& sourceNumber);
+  // The home page is shown: the current number reads "INICIO".
+  void homeShown() { currentId_.key = QStringLiteral("INICIO"); }
   // Data module closing: no current node any more.
   void forgetCurrentNode();
 

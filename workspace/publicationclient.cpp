@@ -1,5 +1,7 @@
 #include "workspace/publicationclient.h"
 
+#include "core/config.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,6 +37,11 @@ QUrl PublicationClient::noticeUrl() const
   q.addQueryItem(QStringLiteral("usu"), settings_.accountUser);
   url.setQuery(q);
   return url;
+}
+
+PublicationClient::Settings PublicationClient::settingsFrom(const core::TConfig& config, const QUrl& base)
+{
+  return {base, config.fullVersion(), config.accountUser(), config.flags().test};
 }
 
 void PublicationClient::refresh()

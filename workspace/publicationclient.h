@@ -14,7 +14,14 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace core {
+class TConfig;
+}
+
 namespace workspace {
+
+// The maker's publication server; installations and tests name another.
+inline constexpr char kDefaultPublicationUrl[] = "https://www.vexmar.com.br/publicacao/";
 
 class PublicationClient : public QObject {
   Q_OBJECT
@@ -27,6 +34,10 @@ public:
     bool testMode = false;  // notices of "PLXTESTE"
   };
   using Log = std::function<void(const QString&)>;
+
+  // The program's version, the office account and the test mode from the
+  // configuration, with the server at `base`.
+  static Settings settingsFrom(const core::TConfig& config, const QUrl& base = QUrl(QString::fromLatin1(kDefaultPublicationUrl)));
 
   PublicationClient(QNetworkAccessManager& network, Settings settings, Log log, QObject* parent = nullptr);
 

@@ -264,6 +264,7 @@ void LawsuitWorkspace::mostraPaginaInicial()
   viewer_->clearPage();
   viewer_->loadPage(page_->mostraPaginaInicial(homeData()));
   homeShowing_ = true;
+  controller_->homeShown();
   setPrintEnabled(false);
   emit homeShown();
   if (publication_)
