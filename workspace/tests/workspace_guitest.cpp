@@ -245,6 +245,9 @@ TEST_F(Workspace, ScreenshotChild)
 {
   if (!qEnvironmentVariableIsSet("PLEITOR_SCREENSHOT_CHILD"))
     GTEST_SKIP() << "run by Screenshot.LawsuitPageUnderXvfb";
+  QDir().mkpath(QFileInfo(screenshotPath()).path());
+  QTest::qWait(200);
+  window.grab().save(QString(screenshotPath()).replace(QStringLiteral("lawsuit-page"), QStringLiteral("home-page")));
   // Every box of the page: phase, error, hearing, annotations.
   storage::DataSet& p = fx.dados().processo();
   p.selectTag(QStringLiteral("PRIMARYKEY"));
