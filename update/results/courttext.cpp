@@ -64,6 +64,25 @@ QString CourtText::applyLinkMetas(const QString& text, const QJsonArray& metas)
   return out;
 }
 
+QString CourtText::isoDate(QStringView iso)
+{
+  if (iso.size() < 10 || iso.at(4) != u'-' || iso.at(7) != u'-' || (iso.size() > 10 && iso.at(10) != u'T'))
+    return QString();
+  for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!iso.at(i).isDigit())
+      return QString();
+  const auto number = [&](qsizetype at, qsizetype count) {
+    int v = 0;
+    for (qsizetype i = at; i < at + count; ++i)
+      v = v * 10 + iso.at(i).digitValue();
+    return v;
+  };
+  if (!QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
+    return QString();
+  const QChar out[10] = {iso.at(8), iso.at(9), u'/', iso.at(5), iso.at(6), u'/', iso.at(0), iso.at(1), iso.at(2), iso.at(3)};
+  return QString(out, 10);
+}
+
 QString CourtText::shortTime(const QString& text)
 {
   const QString t = text.trimmed();

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QString>
+#include <QStringView>
 
 namespace update {
 
@@ -22,6 +23,10 @@ public:
   // <a href="valor">...</a>, the address HTML-escaped. Other metas, other
   // addresses and empty ranges change nothing.
   static QString applyLinkMetas(const QString& text, const QJsonArray& metas);
+
+  // The date of an ISO date "yyyy-mm-dd[T...]" as "dd/mm/yyyy"; empty when
+  // it is not a real date.
+  static QString isoDate(QStringView iso);
 
   // A time text "h:mm" / "hh:mm" (seconds ignored) as "hh:mm"; empty when it
   // cannot be read.

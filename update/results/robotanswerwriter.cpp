@@ -209,14 +209,16 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
     const QJsonObject item = v.toObject();
     const QString data = textOf(item, "data").trimmed();
     const qsizetype t = data.indexOf(u'T');
-    const QDate day = QDate::fromString(t < 0 ? data : data.left(t), QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid())
+    const QString day = CourtText::isoDate(data);
+    if (day.isEmpty())
       throw core::Error(QStringLiteral("Data de andamento inválida \"") + data + QStringLiteral("\" em ") +
                         answer.key());
-    const QString text = CourtText::oneLine(
-        CourtText::applyLinkMetas(textOf(item, "texto"), item.value(QStringLiteral("metas")).toArray()));
-    fresh.incluiAndamento(day.toString(QStringLiteral("dd/MM/yyyy")), t < 0 ? QString() : data.mid(t + 1, 5), false,
-                          text);
+    const QJsonValue metas = item.value(QStringLiteral("metas"));
+    QString text = textOf(item, "texto");
+    if (metas.isArray())
+      text = CourtText::applyLinkMetas(text, metas.toArray());
+    fresh.incluiAndamento(day, t < 0 ? QStringView() : QStringView(data).mid(t + 1, 5), false,
+                          CourtText::oneLine(text));
   }
   const QString partial = textOf(answer.meta, "RESULTADO_PARCIAL");
   if (!partial.trimmed().isEmpty())

@@ -67,12 +67,18 @@ TEST(CourtText, LinkMetas)
         << c.what;
 }
 
-TEST(CourtText, Times)
+TEST(CourtText, DatesAndTimes)
 {
   EXPECT_EQ(CourtText::shortTime(QStringLiteral("9:05")), QStringLiteral("09:05"));
   EXPECT_EQ(CourtText::shortTime(QStringLiteral("14:30:59")), QStringLiteral("14:30"));
   EXPECT_EQ(CourtText::shortTime(QStringLiteral("25:00")), QString());
   EXPECT_EQ(CourtText::shortTime(QString()), QString());
+  const std::pair<const char*, const char*> dates[] = {
+      {"2024-01-12T16:05:00", "12/01/2024"}, {"2024-02-29", "29/02/2024"}, {"2023-02-29", ""},
+      {"2024-13-01", ""},  {"2024-1-12", ""}, {"2024-01-12 16:05", ""}, {"ontem", ""},
+  };
+  for (const auto& [iso, dmy] : dates)
+    EXPECT_EQ(CourtText::isoDate(QString::fromUtf8(iso)), QString::fromUtf8(dmy)) << iso;
 }
 
 TEST(PartyNames, AbbreviatedNamesAndTitles)
