@@ -1,0 +1,24 @@
+#include "app/automaticupdate.h"
+
+#include "storage/dataset.h"
+
+namespace app {
+
+std::vector<QueuedLawsuit> AutomaticUpdate::select(storage::DataSet& processo, const QDate& today, bool all)
+{
+  std::vector<QueuedLawsuit> queue;
+  storage::DataSet::KeepTag keep(processo);
+  processo.selectTag(QStringLiteral("PRIMARYKEY"));
+  for (bool more = processo.top(); more && !processo.eof(); more = processo.skip()) {
+    if (processo.logical("SUSPENSO").value_or(false))
+      continue;
+    const QDate last = processo.date("DTULTCONS");
+    if (!all && last.isValid() && last >= today)
+      continue;
+    const storage::LawsuitId id = processo.lawsuit();
+    queue.push_back({id.folder, id.court, id.key, last});
+  }
+  return queue;
+}
+
+}  // namespace app

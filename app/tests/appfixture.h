@@ -1,0 +1,203 @@
+// A program installation in a temporary folder for the program's tests:
+// program directory "inst/Pleitor/" (its data directory created with every
+// table, or copied from a fixture), the user's folders under "home/" and a
+// desktop folder, and helpers to read the program log.
+#pragma once
+
+#include "app/principalservices.h"
+#include "app/updatemanagerlink.h"
+
+#include "storage/structurefile.h"
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/scriptedprompt.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace app::test {
+
+inline QString sharedFixture(const QString& relative)
+{
+  return QStringLiteral(PLEITOR_SHARED_DIR "/fixtures/") + relative;
+}
+
+inline bool copyFolder(const QString& from, const QString& to)
+{
+  QDir().mkpath(to);
+  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files)) {
+    const QString target = to + u'/' + fi.fileName();
+    QFile::remove(target);
+    if (!QFile::copy(fi.absoluteFilePath(), target))
+      return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+  return true;
+}
+
+// Runs the event loop until `done` holds or the time-out passes.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+class Installation {
+public:
+  Installation()
+  {
+    EXPECT_TRUE(root.isValid());
+    programDir = root.filePath(QStringLiteral("inst/Pleitor")) + u'/';
+    QDir().mkpath(programDir);
+  }
+
+  core::TConfig::Environment environment() const
+  {
+    core::TConfig::Environment env;
+    env.programDir = programDir;
+    env.dataRoot = root.filePath(QStringLiteral("home/data"));
+    env.programDirSettingsFile = root.filePath(QStringLiteral("registry.ini"));
+    env.parkedBackupDir = root.filePath(QStringLiteral("backup.plx"));
+    env.reportError = [](const QString&) {};
+    return env;
+  }
+
+  QString dataDir() const { return programDir + QStringLiteral("dados/"); }
+  QString parentDir() const { return root.filePath(QStringLiteral("inst")) + u'/'; }
+  QString desktopDir() const { return root.filePath(QStringLiteral("home/Desktop")); }
+  QString logFolder() const { return parentDir() + QStringLiteral("logs/pleitor/"); }
+
+  // The fixture's data directory with this program's structure file, so
+  // the session opens it as it is.
+  void copyFixtureData(const QString& fixture = QStringLiteral("installation-v1/dados"))
+  {
+    ASSERT_TRUE(copyFolder(sharedFixture(fixture), dataDir()));
+    storage::StructureFile::write(programDir + QStringLiteral("Stru.db"));
+  }
+
+  // A new data directory with every table, made by a session of its own
+  // (closed again); `fill` may add records meanwhile.
+  void createDatabase(const std::function<void(storage::TmodDados&)>& fill = {})
+  {
+    core::TConfig config(environment());
+    core::ScriptedPrompt prompt;
+    prompt.answer(core::Prompt::Answer::Yes);
+    {
+      storage::TmodDados dados(config, prompt);
+      ASSERT_EQ(dados.openSession(), storage::TmodDados::OpenOutcome::Opened);
+      dados.closeAll();
+      config.decrementRunCounter();
+      ASSERT_EQ(dados.openSession(), storage::TmodDados::OpenOutcome::Opened);
+      if (fill)
+        fill(dados);
+      dados.closeAll();
+    }
+    config.decrementRunCounter();
+    QDir(logFolder()).removeRecursively();
+  }
+
+  // Services that keep the desktop out of the tests: a wait that does not
+  // wait, no browser, no programs started, the fixture's desktop folder.
+  PrincipalServices quietServices()
+  {
+    PrincipalServices s;
+    s.wait = [this](int ms) { waits.append(ms); };
+    s.processEvents = [] {};
+    s.openUrl = [this](const QUrl& url) {
+      opened.append(url);
+      return browserWorks;
+    };
+    s.startProgram = [this](const QString& program) {
+      started.append(program);
+      return true;
+    };
+    s.desktopFolder = desktopDir();
+    return s;
+  }
+
+  QStringList logLines() const
+  {
+    QStringList lines;
+    const QDir dir(logFolder());
+    for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+      QFile f(dir.filePath(name));
+      if (f.open(QIODevice::ReadOnly))
+        lines += QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Only the message part: after "user:machine - ".
+    for (QString& l : lines) {
+      const qsizetype dash = l.indexOf(QLatin1String(" - "));
+      if (dash >= 0)
+        l = l.mid(dash + 3);
+    }
+    return lines;
+  }
+  bool logHas(const QString& message) const { return logLines().contains(message); }
+  // Index of the first line equal to `message` at or after `from`; -1 when none.
+  qsizetype logIndex(const QString& message, qsizetype from = 0) const { return logLines().indexOf(message, from); }
+
+  QTemporaryDir root;
+  QString programDir;
+  core::ScriptedPrompt prompt;
+  QList<int> waits;
+  QList<QUrl> opened;
+  QStringList started;
+  bool browserWorks = true;
+};
+
+// The update manager as the main window sees it, with a robot whose
+// process state the test sets.
+class FakeUpdateManager : public UpdateManagerLink {
+public:
+  void startRobot() override { ++robotStarts; }
+  std::optional<int> robotExitCode() const override { return exitCode; }
+  bool robotRestartPending() const override { return restartPending; }
+  void setRobotReadyHandler(std::function<void(bool)> handler) override { ready = std::move(handler); }
+  void setRunHandlers(std::function<void()> started, std::function<void()> ended) override
+  {
+    runStarted = std::move(started);
+    runEnded = std::move(ended);
+  }
+  bool running() const override { return isRunning; }
+  void clearQueue() override { queue.clear(); }
+  bool enqueue(const QueuedLawsuit& lawsuit) override
+  {
+    queue.push_back(lawsuit);
+    return true;
+  }
+  int queueSize() const override { return int(queue.size()); }
+  void startRun() override { ++runs; }
+  QStringList occurrences() const override { return occurrenceLines; }
+  void release() override { ++releases; }
+
+  int robotStarts = 0;
+  std::optional<int> exitCode;  // empty: the robot process runs
+  bool restartPending = false;
+  bool isRunning = false;
+  std::vector<QueuedLawsuit> queue;
+  int runs = 0;
+  int releases = 0;
+  QStringList occurrenceLines;
+  std::function<void(bool)> ready;
+  std::function<void()> runStarted;
+  std::function<void()> runEnded;
+};
+
+}  // namespace app::test

@@ -1,0 +1,117 @@
+// The program as the user starts it, twice: a real `pleitor` process on a
+// temporary installation (offscreen), and later copies that hand their
+// request to it and end.
+#include "appfixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+using app::test::Installation;
+using app::test::waitFor;
+
+class SecondCopyTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (!QCoreApplication::instance())
+      new QCoreApplication(argc_, argv_);
+  }
+
+  void SetUp() override
+  {
+    inst.createDatabase();
+    // The program directory is the program file's folder.
+    program = inst.programDir + "pleitor";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/app/pleitor"), program));
+    QDir().mkpath(inst.root.filePath("run"));
+    QFile::setPermissions(inst.root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  void TearDown() override
+  {
+    if (first.state() != QProcess::NotRunning) {
+      first.kill();
+      first.waitForFinished(5000);
+    }
+  }
+
+  QProcessEnvironment environment() const
+  {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", inst.root.filePath("home"));
+    env.insert("XDG_DATA_HOME", inst.root.filePath("home/data"));
+    env.insert("XDG_CONFIG_HOME", inst.root.filePath("home/config"));
+    env.insert("XDG_RUNTIME_DIR", inst.root.filePath("run"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+  }
+
+  // Starts the first copy and waits until its start-up is through (its
+  // desktop shortcut is there).
+  void startFirst()
+  {
+    first.setProcessEnvironment(environment());
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(inst.root.filePath("home/Desktop/Pleitor.desktop")); }))
+        << "the first copy did not finish its start-up";
+  }
+
+  // Runs a later copy to its end; its exit code (-1 when it did not end).
+  int runSecond(const QStringList& arguments)
+  {
+    QProcess second;
+    second.setProcessEnvironment(environment());
+    second.start(program, arguments);
+    if (!second.waitForFinished(15000)) {
+      second.kill();
+      second.waitForFinished(5000);
+      return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+  }
+
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "secondcopy_itest";
+  static inline char* argv_[] = {arg0_, nullptr};
+
+  Installation inst;
+  QString program;
+  QProcess first;
+};
+
+TEST_F(SecondCopyTest, LaterCopiesHandTheirRequestToTheFirstAndEnd)
+{
+  startFirst();
+  // No arguments: the first copy is brought forward, this one ends.
+  EXPECT_EQ(runSecond({}), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // "-CONSULTA": the first copy starts an automatic update.
+  EXPECT_EQ(runSecond({"-consulta"}), 0);
+  EXPECT_TRUE(waitFor([&] { return inst.logHas("Dispara consulta automática (por linha de parametro)"); }, 10000));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // "-FECHAR": the first copy closes in order.
+  EXPECT_EQ(runSecond({"-FECHAR"}), 0);
+  ASSERT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  const QStringList log = inst.logLines();
+  ASSERT_GE(log.size(), 2);
+  EXPECT_EQ(log.at(log.size() - 2), "Fim Ok - Fecha Pleitor");
+  EXPECT_EQ(log.last(), "<<< Encerrando Pleitor");
+  // Only one copy ever opened the data: one start in the log.
+  EXPECT_EQ(log.count(">>> Iniciando Pleitor"), 1);
+}
+
+TEST_F(SecondCopyTest, CloseRequestWithNoCopyRunningStartsNothing)
+{
+  EXPECT_EQ(runSecond({"-FECHAR"}), 0);
+  EXPECT_FALSE(QDir(inst.logFolder()).exists());
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The program put together: the first steps (one copy per user, the
+// configuration), the splash, the main window and the modules that serve
+// it. main() makes one and runs the event loop when start() says so; tests
+// make one on a temporary installation.
+//
+// This is where each module plugs its part into the main window (the
+// services of Principal and the window's places for widgets).
+#pragma once
+
+#include "app/launcher.h"
+#include "app/principalservices.h"
+
+#include "core/config.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace core {
+class Prompt;
+}
+
+namespace app {
+
+class Principal;
+class TfrmPrincipal;
+class TfrmSplash;
+
+class PleitorProgram {
+public:
+  struct Options {
+    core::TConfig::Environment environment;
+    QStringList arguments;          // without the program name
+    QString instanceName;           // empty = SingleInstance::defaultName()
+    core::Prompt* prompt = nullptr; // null = message boxes over the main window
+    PrincipalServices services;     // the desktop's parts; tests replace them
+    bool showWindow = true;         // false: tests show it themselves
+  };
+
+  explicit PleitorProgram(Options options);
+  ~PleitorProgram();
+  PleitorProgram(const PleitorProgram&) = delete;
+  PleitorProgram& operator=(const PleitorProgram&) = delete;
+
+  // Up to the main window: an exit code when the program ends here (a later
+  // copy, no write permission), empty when the window is up and the event
+  // loop should run.
+  std::optional<int> start();
+
+  Launcher& launcher() { return *launcher_; }
+  Principal* principal() { return principal_.get(); }
+  TfrmPrincipal* window() { return window_.get(); }
+  TfrmSplash* splash() { return splash_.get(); }
+
+private:
+  Options options_;
+  std::unique_ptr<core::Prompt> ownPrompt_;
+  core::Prompt* prompt_ = nullptr;
+  std::unique_ptr<Launcher> launcher_;
+  std::unique_ptr<TfrmSplash> splash_;
+  std::unique_ptr<Principal> principal_;
+  std::unique_ptr<TfrmPrincipal> window_;
+};
+
+}  // namespace app
