@@ -5,7 +5,6 @@
 #include "backup/windows/tfrmbackup.h"
 #include "backup/windows/tfrmconfirma.h"
 
-#include "backup/archivetest.h"
 #include "backup/diskmedium.h"
 
 #include "storage/tests/sessionfixture.h"
@@ -70,8 +69,15 @@ TEST_F(TfrmBackupTest, ABackupThroughTheWindow)
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_TRUE(inst.prompt.messages().isEmpty()) << inst.prompt.texts().join(u'|').toStdString();
   EXPECT_EQ(inst.config().lastBackupFile(), typed + QStringLiteral(".dvs"));
-  EXPECT_TRUE(ArchiveTest(inst.prompt, disk).run(typed + QStringLiteral(".dvs")));
-  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Sua cópia de segurança está OK !")));
+
+  // "Testar Integridade" on the name the window remembers: OK, and the
+  // window closes as if cancelled.
+  TfrmBackup again(TfrmBackup::Mode::Backup, BackupContext{inst.dados(), inst.prompt, disk, &progress});
+  again.show();
+  child<QPushButton>(again, "btnTesta")->click();
+  EXPECT_EQ(inst.prompt.texts(), QStringList{QStringLiteral("Sua cópia de segurança está OK !")});
+  EXPECT_EQ(again.result(), QDialog::Rejected);
+  EXPECT_FALSE(again.isVisible());
 }
 
 TEST_F(TfrmBackupTest, AnotherSessionsReasonGoesToTheStatusBar)

@@ -188,27 +188,26 @@ void TfrmBackup::restoreNow(const QString& name)
   TfrmConfirma confirm(QDir::toNativeSeparators(name), QFileInfo(name).lastModified(), this);
   if (confirm.exec() != QDialog::Accepted)
     return;
-  hide();
+  setEnabled(false);  // hidden, a modal dialog would leave its exec()
   restored_ = RestoreService(c_).restore(name);
+  setEnabled(true);
   if (restored_) {
     accept();
     return;
   }
   c_.dados.log(QLatin1String(kLogRestoreFailed));
-  show();
   reject();
 }
 
 void TfrmBackup::test()
 {
   saveName();
-  hide();
+  setEnabled(false);
   ArchiveTest t(c_.prompt, c_.medium, c_.progress, [this](const QString& line) { c_.dados.log(line); });
-  if (t.run(archiveName())) {
+  const bool sound = t.run(archiveName());
+  setEnabled(true);
+  if (sound)
     reject();
-    return;
-  }
-  show();
 }
 
 void TfrmBackup::runBackupCommand(BackupContext context, QWidget* parent)
