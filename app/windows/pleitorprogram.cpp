@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
 
 namespace app {
 
@@ -73,8 +74,12 @@ std::optional<int> PleitorProgram::start()
   splash_->setText(translated(kRobotLink));
   splash_->setText(translated(kBuilding));
   QApplication::restoreOverrideCursor();
-  if (options_.showWindow)
+  if (options_.showWindow) {
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen* screen = window_->screen())
+      window_->setGeometry(screen->availableGeometry());
     window_->showMaximized();
+  }
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -182,9 +183,11 @@ void TfrmPrincipal::createWidgets()
   splitter2_->setStretchFactor(1, 1);
   pnlRecorte_->hide();
   panel1->layout()->addWidget(splitter2_);
-  // Until the tree and the page arrive, white panes stand in their places.
+  // Until the tree and the page arrive, empty white panes stand in their
+  // places.
   for (QWidget* host : {pnlArvore_, pnlPagina_}) {
-    auto* blank = new QWidget(host);
+    auto* blank = new QFrame(host);
+    blank->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     blank->setAutoFillBackground(true);
     blank->setBackgroundRole(QPalette::Base);
     host->layout()->addWidget(blank);
@@ -344,6 +347,7 @@ void TfrmPrincipal::showEvent(QShowEvent* event)
 
 void TfrmPrincipal::startUp()
 {
+  applyTreeWidth();
   switch (principal_.start()) {
     case Principal::StartOutcome::Running:
       splash_.hide();
@@ -368,12 +372,19 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event)
 void TfrmPrincipal::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  if (!treeWidthApplied_ && isVisible() && splitter1_->width() > 0) {
-    treeWidthApplied_ = true;
-    const int width = principal_.initialTreeWidth();
-    splitter1_->setSizes({width, std::max(0, splitter1_->width() - width)});
-  }
+  if (isVisible())
+    applyTreeWidth();
   fitPanels();
+}
+
+void TfrmPrincipal::applyTreeWidth()
+{
+  // Once, as soon as the splitter has its real width.
+  if (treeWidthApplied_ || splitter1_->width() <= 0)
+    return;
+  treeWidthApplied_ = true;
+  const int width = principal_.initialTreeWidth();
+  splitter1_->setSizes({width, std::max(0, splitter1_->width() - splitter1_->handleWidth() - width)});
 }
 
 bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event)

@@ -94,6 +94,7 @@ private:
   void setOccurrencesShown(bool shown);
   void setWorkspaceShown(bool shown);
   void fitPanels();
+  void applyTreeWidth();
   void showAbout();
   void setupPrinter();
   void bringForward();
