@@ -1,7 +1,7 @@
 // The agenda's data operations on a copy of an existing installation: summons
 // tasks made once per lawsuit and start, the automatic hearing entry kept in
 // step with the lawsuit's next hearing, and identities that never collide.
-#include "storage/tests/sessionfixture.h"
+#include "clockedinstallation.h"
 
 #include "agenda/agendarecords.h"
 
@@ -12,7 +12,6 @@
 using agenda::AgendaRecords;
 using storage::DataSet;
 using storage::TmodDados;
-using storage::test::Installation;
 
 namespace {
 
@@ -29,18 +28,10 @@ struct Lawsuit {
 const Lawsuit kWithHearing{3, 26, QStringLiteral("NJ.6130221-96.2012.8.17.0810")};
 const Lawsuit kWithout{2, 26, QStringLiteral("PJ.4494018-54.2009.8.17.0990")};
 
-class AgendaOnInstallation : public ::testing::Test {
+class AgendaOnInstallation : public storage::test::ClockedInstallation {
 protected:
-  void SetUp() override
-  {
-    inst.copyData(QStringLiteral("installation-v1/dados"));
-    inst.writeStructureFile();
-    storage::SessionServices services;
-    services.clock = [this] { return clock; };
-    ASSERT_EQ(inst.dados(std::move(services)).openSession(), TmodDados::OpenOutcome::Opened);
-  }
+  AgendaOnInstallation() : ClockedInstallation(kNow) {}
 
-  TmodDados& d() { return inst.dados(); }
   DataSet& a() { return d().agenda(); }
 
   // Record numbers of the lawsuit's entries with origin mark `mark`.
@@ -62,9 +53,6 @@ protected:
       n += line.contains(part) ? 1 : 0;
     return n;
   }
-
-  Installation inst;
-  QDateTime clock = kNow;
 };
 
 TEST_F(AgendaOnInstallation, SummonsTaskIsMadeOncePerLawsuitAndStart)

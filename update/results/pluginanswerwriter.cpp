@@ -169,18 +169,19 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
 {
   TramitaList fresh;
   fresh.carregaTramita(answer.history);
-  TramitaList stored;
-  stored.carregaTramita(p.memo("TRAMITA"));
+  const QString storedMemo = p.memo("TRAMITA");
+  TramitaList merged;  // the stored history, with the new entries merged in front
+  merged.carregaPrimeiro(storedMemo);
   const bool replace = value(answer.main, "EliminaTramitaOld").trimmed().toLower() == QLatin1String("true");
 
-  bool changed = !fresh.isEmpty() && fresh.primeiroAndamento() != stored.primeiroAndamento();
+  bool changed = !fresh.isEmpty() && fresh.primeiroAndamento() != merged.primeiroAndamento();
   const TramitaList* result = &fresh;
-  TramitaList merged;
   if (changed && !replace) {
-    merged = stored;
+    merged.carregaTramita(storedMemo);
     merged.mesclaTramita(answer.history);
     result = &merged;
-    changed = !merged.sameEntries(stored);
+    // Merging only puts entries in front: the history changed when it put any.
+    changed = merged.added() > 0;
   }
   if (!changed && !replace)
     return false;

@@ -228,9 +228,10 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
 
   const QString storedMemo = p.memo("TRAMITA");
   TramitaList stored;
-  stored.carregaTramita(storedMemo);
+  stored.carregaPrimeiro(storedMemo);
   const bool changed = core::htmlToText(fresh.primeiroAndamento()) != core::htmlToText(stored.primeiroAndamento());
   if (changed && !answer.isComplete()) {
+    stored.carregaTramita(storedMemo);
     const qint64 oldest = fresh.oldestKey();
     fresh.mesclaTramita(storedMemo);
     fresh.appendOlderThan(stored, oldest);

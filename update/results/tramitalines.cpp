@@ -35,7 +35,8 @@ class Walker {
 public:
   Walker(qint64 reference, const TramitaLines::Sink& add) : reference_(reference), add_(add) {}
 
-  // False once an entry older than the reference ended the read.
+  // False once the read is over (an entry older than the reference, or the
+  // sink had enough).
   bool feed(QStringView line)
   {
     if (line.startsWith(QLatin1String("Dt_"))) {
@@ -84,8 +85,7 @@ private:
   {
     if (reference_ != TramitaLines::kNoKey && TramitaLines::sortKey(date_, time_) < reference_)
       return false;
-    add_(date_, time_, text_);
-    return true;
+    return add_(date_, time_, text_);
   }
 
   const qint64 reference_;

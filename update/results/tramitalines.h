@@ -35,8 +35,8 @@ public:
   static constexpr qint64 kNoKey = -1;
 
   // What the reader hands over for each entry it finds (views valid during
-  // the call only).
-  using Sink = std::function<void(QStringView date, QStringView time, QStringView text)>;
+  // the call only); false ends the read.
+  using Sink = std::function<bool(QStringView date, QStringView time, QStringView text)>;
 
   static qint64 sortKey(QStringView date, QStringView time);
 

@@ -3,6 +3,8 @@
 #include "update/results/courttext.h"
 #include "update/results/tramitalines.h"
 
+#include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace update {
@@ -63,13 +65,12 @@ void TramitaList::clear()
 qint64 TramitaList::firstKey() const { return entries_.empty() ? TramitaLines::kNoKey : entries_.front().key_; }
 
 template <class Source>
-void TramitaList::load(const Source& source)
+void TramitaList::load(const Source& source, int limit)
 {
   clear();
-  entries_.reserve(256);
-  lines_.reserve(256);
-  TramitaLines::read(source, TramitaLines::kNoKey, [this](QStringView date, QStringView time, QStringView text) {
+  TramitaLines::read(source, TramitaLines::kNoKey, [&](QStringView date, QStringView time, QStringView text) {
     incluiAndamento(date, time, false, text);
+    return count() < limit;
   });
 }
 
@@ -83,14 +84,17 @@ void TramitaList::mergeFront(const Source& source)
     Entry e;
     if (makeEntry(date, time, text, &e))
       front.push_back(std::move(e));
+    return true;
   });
   added_ = int(front.size());
   entries_.insert(entries_.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
 }
 
-void TramitaList::carregaTramita(const QStringList& lines) { load(lines); }
+void TramitaList::carregaTramita(const QStringList& lines) { load(lines, INT_MAX); }
 
-void TramitaList::carregaTramita(QStringView memo) { load(memo); }
+void TramitaList::carregaTramita(QStringView memo) { load(memo, INT_MAX); }
+
+void TramitaList::carregaPrimeiro(QStringView memo) { load(memo, 1); }
 
 void TramitaList::mesclaTramita(const QStringList& lines) { mergeFront(lines); }
 
@@ -122,25 +126,65 @@ QStringList TramitaList::textoTramita() const
   return TramitaLines::split(memo);
 }
 
+namespace {
+
+// Writes pieces of text one after the other into a buffer sized for them.
+class MemoWriter {
+public:
+  explicit MemoWriter(QChar* at) : at_(at) {}
+  MemoWriter& operator<<(QStringView s)
+  {
+    std::copy(s.begin(), s.end(), at_);
+    at_ += s.size();
+    return *this;
+  }
+  QChar* end() const { return at_; }
+
+private:
+  QChar* at_;
+};
+
+int decimalDigits(int v)
+{
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
 void TramitaList::appendTextoTramita(QString& memo) const
 {
-  qsizetype size = memo.size();
-  for (const Entry& e : entries_)
-    size += e.line_.size() + 32;
-  memo.reserve(size);
+  // "Dt_" n "=" date CR LF, ["Hr_" n "=" time CR LF], "Txt_" n "=" text CR LF
+  qsizetype size = 0;
   int i = 0;
+  for (const Entry& e : entries_) {
+    const int n = decimalDigits(++i);
+    size += 4 + n + e.dateLength_ + 2;
+    if (e.timeLength_ > 0)
+      size += 4 + n + e.timeLength_ + 2;
+    size += 5 + n + e.text().size() + 2;
+  }
+  const qsizetype start = memo.size();
+  memo.resize(start + size);
+  MemoWriter out(memo.data() + start);
+  const QStringView lineEnd = u"\r\n";
+  i = 0;
   char16_t digits[12];
   for (const Entry& e : entries_) {
-    // The entry's number, written without a temporary string.
     qsizetype first = 12;
     for (int v = ++i; v > 0; v /= 10)
       digits[--first] = char16_t(u'0' + v % 10);
     const QStringView n(digits + first, 12 - first);
-    memo.append(u"Dt_").append(n).append(u'=').append(e.date()).append(u"\r\n");
+    out << u"Dt_" << n << u"=" << e.date() << lineEnd;
     if (e.timeLength_ > 0)
-      memo.append(u"Hr_").append(n).append(u'=').append(e.time()).append(u"\r\n");
-    memo.append(u"Txt_").append(n).append(u'=').append(e.text()).append(u"\r\n");
+      out << u"Hr_" << n << u"=" << e.time() << lineEnd;
+    out << u"Txt_" << n << u"=" << e.text() << lineEnd;
   }
+  Q_ASSERT(out.end() == memo.data() + memo.size());
 }
 
 qint64 TramitaList::oldestKey() const
@@ -150,16 +194,6 @@ qint64 TramitaList::oldestKey() const
     if (e.key_ != TramitaLines::kNoKey && (oldest == TramitaLines::kNoKey || e.key_ < oldest))
       oldest = e.key_;
   return oldest;
-}
-
-bool TramitaList::sameEntries(const TramitaList& other) const
-{
-  if (entries_.size() != other.entries_.size())
-    return false;
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].line_ != other.entries_[i].line_)
-      return false;
-  return true;
 }
 
 }  // namespace update

@@ -50,6 +50,9 @@ public:
   // Clears the list and reads every entry of the memo lines, in order.
   void carregaTramita(const QStringList& lines);
   void carregaTramita(QStringView memo);
+  // Clears the list and reads only the first entry of the memo (enough to
+  // compare the newest entries).
+  void carregaPrimeiro(QStringView memo);
   // Puts the entries of the memo lines that are not older than this list's
   // first entry in front of it, in their order (all of them when the list is
   // empty or its first entry has no readable date).
@@ -70,8 +73,6 @@ public:
   // The lowest sort key among the entries that have a readable date;
   // TramitaLines::kNoKey when none has.
   qint64 oldestKey() const;
-  // Same entries in the same order.
-  bool sameEntries(const TramitaList& other) const;
 
   int count() const { return int(entries_.size()); }
   bool isEmpty() const { return entries_.empty(); }
@@ -87,7 +88,7 @@ private:
   void insert(Entry&& entry, bool atFront);
   qint64 firstKey() const;
   template <class Source>
-  void load(const Source& source);
+  void load(const Source& source, int limit);
   template <class Source>
   void mergeFront(const Source& source);
 

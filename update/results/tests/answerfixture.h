@@ -3,7 +3,7 @@
 // the lawsuits taken off the queue and the occurrence-list lines.
 #pragma once
 
-#include "storage/tests/sessionfixture.h"
+#include "agenda/tests/clockedinstallation.h"
 
 #include "update/results/resultwriter.h"
 #include "update/results/tramitalines.h"
@@ -37,15 +37,15 @@ inline const LawsuitRef kQueried{1, 35, QStringLiteral("pj.0618749-39.2010.5.06.
 
 inline const QDateTime kNow(QDate(2024, 1, 15), QTime(10, 0, 0));
 
-class AnswerFixture : public ::testing::Test {
+class AnswerFixture : public storage::test::ClockedInstallation {
 protected:
+  AnswerFixture() : ClockedInstallation(kNow) {}
+
   void SetUp() override
   {
-    inst.copyData(QStringLiteral("installation-v1/dados"));
-    inst.writeStructureFile();
-    storage::SessionServices services;
-    services.clock = [this] { return clock; };
-    ASSERT_EQ(inst.dados(std::move(services)).openSession(), storage::TmodDados::OpenOutcome::Opened);
+    ClockedInstallation::SetUp();
+    if (HasFatalFailure())
+      return;
     ResultHooks hooks;
     hooks.dequeue = [this](int folder, int court, const QString& key) {
       dequeued.append(core::queueKey(court, folder, key));
@@ -60,7 +60,6 @@ protected:
     writer = std::make_unique<ResultWriter>(d(), std::move(hooks));
   }
 
-  storage::TmodDados& d() { return inst.dados(); }
   storage::DataSet& p() { return d().processo(); }
 
   // Positions PROCESSO on the lawsuit.
@@ -112,8 +111,6 @@ protected:
 
   bool logHas(const QString& part) const { return inst.logHas(part); }
 
-  storage::test::Installation inst;
-  QDateTime clock = kNow;
   QStringList dequeued;
   QStringList occurrences;
   std::unique_ptr<ResultWriter> writer;

@@ -116,7 +116,7 @@ TEST(TramitaList, WrittenLinesReadBackToTheSameEntries)
                            "Txt_2=Conclusos"}));
   TramitaList again;
   again.carregaTramita(written);
-  EXPECT_TRUE(again.sameEntries(list));
+  EXPECT_EQ(linesOf(again), linesOf(list));
   EXPECT_EQ(TramitaLines::split(TramitaLines::join(written)), written);
 }
 
