@@ -36,13 +36,6 @@ void LawsuitEdit::post(const QString& origin)
   open_ = false;
 }
 
-void LawsuitEdit::cancel()
-{
-  if (open_)
-    p_.cancel();
-  open_ = false;
-}
-
 bool LawsuitEdit::isDuplicateKey(const QString& message)
 {
   const QString m = message.toLower();

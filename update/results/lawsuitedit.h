@@ -41,7 +41,6 @@ public:
   // Posts with `origin` as the change log's text. Throws what the engine
   // throws (the edit is then cancelled by the destructor).
   void post(const QString& origin);
-  void cancel();
 
   // The text a failed post gives: "unique" violations are the duplicate-key
   // failure.

@@ -38,14 +38,14 @@ bool sameKey(const QString& a, const QString& b) { return core::indexUpper(a.tri
 
 QDate dmy(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
-struct PartyNames {
+struct PartyListNames {
   const char* title;       // main-list names
   const char* lawyerTitle;
   const char* lawyers;
   const char* names;
   const char* fields[4];   // PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx
 };
-const PartyNames kParties[] = {
+const PartyListNames kParties[] = {
     {"Tit_Parte_A", "Tit_Adv_Parte_A", "Advogado_Parte_A", "Parte_A_", {"PARTEA", "TITPARTEA", "TITADVPTEA", "ADVPARTEA"}},
     {"Tit_Parte_B", "Tit_Adv_Parte_B", "Advogado_Parte_B", "Parte_B_", {"PARTEB", "TITPARTEB", "TITADVPTEB", "ADVPARTEB"}},
     {"Tit_Parte_C", "Tit_Adv_Parte_C", "Advogado_Parte_C", "Parte_C_", {"PARTEC", "TITPARTEC", "TITADVPTEC", "ADVPARTEC"}},
@@ -154,7 +154,7 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
 
 void PluginAnswerWriter::writeParties(storage::DataSet& p, const QStringList& main)
 {
-  for (const PartyNames& party : kParties) {
+  for (const PartyListNames& party : kParties) {
     const QString title = value(main, party.title);
     if (title.trimmed().isEmpty())
       continue;

@@ -328,10 +328,18 @@ TEST_F(AnswerFixture, AnswersThatCannotBeWrittenChangeNothing)
     EXPECT_EQ(out.status, RobotAnswerOutcome::Status::Failed);
     EXPECT_TRUE(out.errorText.startsWith(c.failure)) << out.errorText.toStdString();
   }
+  // A post the table refuses: nothing written, the lawsuit stays queued.
+  p().events().beforePost = [](storage::DataSet&) { return false; };
+  const RobotAnswerOutcome refused = writer->applyRobotAnswer(completeAnswer());
+  p().events().beforePost = nullptr;
+  EXPECT_EQ(refused.status, RobotAnswerOutcome::Status::Failed);
+  EXPECT_EQ(refused.errorText, QStringLiteral("O processo não foi gravado."));
+
   EXPECT_EQ(memoLines(kPlain, "TRAMITA"), before);
   EXPECT_EQ(date(kPlain, "DTULTCONS"), QDate(2024, 1, 9));
   EXPECT_EQ(p().state(), xbase::Table::State::Browse);
   EXPECT_TRUE(dequeued.isEmpty());
+  EXPECT_TRUE(hearingEntry(kPlain).isEmpty());
   EXPECT_TRUE(logHas(QStringLiteral("Erro GuardaErro - Processo não localizado 2 26 PJ.0000000")));
 }
 
