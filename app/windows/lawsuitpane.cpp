@@ -1,0 +1,106 @@
+#include "app/windows/lawsuitpane.h"
+
+#include "app/commandrules.h"
+#include "app/principal.h"
+#include "app/principalservices.h"
+#include "app/windows/tfrmprincipal.h"
+#include "app/windows/tfrmprogresso.h"
+
+#include "workspace/publicationclient.h"
+#include "workspace/treeimages.h"
+#include "workspace/widgets/lawsuitworkspace.h"
+#include "workspace/widgets/pagetools.h"
+#include "workspace/widgets/pageviewer.h"
+#include "workspace/widgets/ttreentvexmar.h"
+
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace app {
+
+LawsuitPane::LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
+                         std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window)
+    : courts_(catalogue), prompt_(prompt), publication_(std::move(publication)), principal_(std::move(principal)),
+      window_(std::move(window))
+{
+}
+
+LawsuitPane::~LawsuitPane() = default;
+
+void LawsuitPane::plug(PrincipalServices& services)
+{
+  if (!services.buildLawsuitTree)
+    services.buildLawsuitTree = [this] { ensure().controller().recarregaArvore(); };
+  if (!services.showHomePage)
+    services.showHomePage = [this] { ensure().mostraPaginaInicial(); };
+  if (!services.showMessagePage)
+    services.showMessagePage = [this](const QString& html) { ensure().trataMostraMsgHtml(html); };
+}
+
+workspace::LawsuitWorkspace& LawsuitPane::ensure()
+{
+  if (workspace_)
+    return *workspace_;
+  storage::TmodDados& dados = *principal_()->dados();
+  core::TConfig& config = dados.config();
+  TfrmPrincipal* window = window_();
+  workspace::LawsuitWorkspace::Options options;
+  options.network = &network_;
+  options.publication = publication_.isEmpty() ? workspace::PublicationClient::settingsFrom(config)
+                                               : workspace::PublicationClient::settingsFrom(config, publication_);
+  workspace_ = std::make_unique<workspace::LawsuitWorkspace>(dados, courts_, prompt_, nullptr, nullptr, options);
+  workspace_->controller().setUnattended(config.flags().autoUpdatePending && config.flags().closeAtEnd);
+  if (window)
+    connectWindow(*window);
+  return *workspace_;
+}
+
+void LawsuitPane::connectWindow(TfrmPrincipal& window)
+{
+  workspace::LawsuitWorkspace* ws = workspace_.get();
+  window.setLawsuitTree(ws->tree());
+  window.setPageViewer(ws->viewer());
+  workspace::PageTools* tools = ws->tools();
+
+  if (QToolButton* home = window.button(QStringLiteral("btnInicio")))
+    QObject::connect(home, &QToolButton::clicked, ws, [ws] { ws->inicio(); });
+  if (QToolButton* print = window.button(QStringLiteral("btnPrintScreen"))) {
+    print->setEnabled(tools->printAction()->isEnabled());
+    QObject::connect(print, &QToolButton::clicked, tools->printAction(), &QAction::trigger);
+    QObject::connect(tools->printAction(), &QAction::changed, print,
+                     [print, tools] { print->setEnabled(tools->printAction()->isEnabled()); });
+  }
+  if (QAction* copyAll = window.action(QStringLiteral("itmCopiaTudo")))
+    QObject::connect(copyAll, &QAction::triggered, ws, [tools] { tools->copyWholePage(); });
+  if (QAction* find = window.action(QStringLiteral("itmLocalizarTexto")))
+    QObject::connect(find, &QAction::triggered, tools->findAction(), &QAction::trigger);
+  if (QAction* reload = window.action(QStringLiteral("itmAtualizar")))
+    QObject::connect(reload, &QAction::triggered, ws, [ws, &window] {
+      TfrmProgresso& progress = window.progress();
+      progress.setText(QObject::tr("Atualizando a árvore de processos"));
+      progress.setMaximum(100);
+      ws->reloadTree(&progress);
+      progress.finish();
+    });
+  window.setKeyHandlers({}, [tools] { tools->findNext(); });
+  storage::TmodDados& dados = *principal_()->dados();
+  window.setSelectionSource([ws, &dados] {
+    TreeSelection s;
+    workspace::TreeNode* node = ws->tree()->selectedNode();
+    if (!node)
+      return s;
+    s.level = node->level();
+    s.markedForExpress = node->image == workspace::TreeImage::kExpress;
+    for (workspace::TreeNode* n : ws->model().nodesInOrder())
+      s.expressCount += n->isLawsuit() && n->image == workspace::TreeImage::kExpress;
+    if (node->isLawsuit() && ws->controller().defineNoAtual(node))
+      s.outros = dados.processo().memo("OUTROS");
+    return s;
+  });
+}
+
+}  // namespace app
