@@ -81,8 +81,11 @@ void StartPhase::cancel()
     return;
   cancelled_ = true;
   log_(QStringLiteral("Consulta inicial cancelada pelo usuário."));
-  if (refreshing_)
+  if (refreshing_) {
+    if (cancelRefresh_)
+      cancelRefresh_();
     return;  // the refresh ends, then the run proper sees the mark
+  }
   poll_.stop();
   progressTimer_.stop();
   emit finished(true);

@@ -33,6 +33,8 @@ public:
   StartPhase(RunLock& lock, std::function<void(const QString&)> log, QObject* parent = nullptr);
 
   void setRefresh(Refresh refresh) { refresh_ = std::move(refresh); }
+  // Stops a refresh that is running (called by "Cancela").
+  void setRefreshCancel(std::function<void()> cancel) { cancelRefresh_ = std::move(cancel); }
   void setPollInterval(int msecs) { poll_.setInterval(msecs); }
 
   void begin();
@@ -61,6 +63,7 @@ private:
   RunLock& lock_;
   std::function<void(const QString&)> log_;
   Refresh refresh_;
+  std::function<void()> cancelRefresh_;
   QTimer poll_;
   QTimer progressTimer_;
   QString status_;

@@ -97,6 +97,7 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
 
   startPhase_ = std::make_unique<StartPhase>(runLock_, [this](const QString& t) { log(t); });
   startPhase_->setRefresh(env_.refreshSystemFiles);
+  startPhase_->setRefreshCancel(env_.cancelRefresh);
   connect(startPhase_.get(), &StartPhase::finished, this, &UpdateManager::onStartPhaseFinished);
 
   retryTimer_.setInterval(1000);

@@ -66,6 +66,7 @@ public:
     std::function<void(const QString&)> log;  // the program log
     QString machineName;
     StartPhase::Refresh refreshSystemFiles;   // empty: nothing to refresh
+    std::function<void()> cancelRefresh;      // stops the refresh ("Cancela")
     storage::ProgressReporter* progress = nullptr;  // "Enfileirando processos..."
     std::function<QDateTime()> clock;         // empty: local time
     storage::TmodDados* dados = nullptr;      // where answers are written; none: only counted

@@ -97,6 +97,8 @@ TEST(StartPhase, CancelDuringTheRefreshEndsCancelledWithTheLock)
   QTemporaryDir tmp;
   RunLock mine(tmp.path());
   StartPhase phase(mine, [](const QString&) {});
+  bool refreshStopped = false;
+  phase.setRefreshCancel([&] { refreshStopped = true; });
   phase.setRefresh([&](const std::function<void(const QString&)>&, QString*) {
     phase.cancel();  // the user clicks "Cancela" while files come down
     return true;
@@ -107,6 +109,7 @@ TEST(StartPhase, CancelDuringTheRefreshEndsCancelledWithTheLock)
   EXPECT_EQ(finished, QList<bool>{true});
   EXPECT_TRUE(phase.cancelled());
   EXPECT_FALSE(phase.completed());
+  EXPECT_TRUE(refreshStopped);
   EXPECT_TRUE(mine.held());  // the run proper releases it
 }
 
