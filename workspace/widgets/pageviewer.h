@@ -20,6 +20,8 @@ class PageViewer : public QTextBrowser {
 
 public:
   explicit PageViewer(QWidget* parent = nullptr);
+  // A pane the window's splitters may close completely.
+  QSize minimumSizeHint() const override { return {0, 0}; }
 
   // Where "temas/..." is looked for first.
   void setProgramDir(const QString& programDir);

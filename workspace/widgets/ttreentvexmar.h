@@ -35,6 +35,8 @@ public:
   static const QString kMimeType;  // a lawsuit dragged within the tree
 
   explicit TTreeNTVexmar(QWidget* parent = nullptr);
+  // A pane the window's splitters may close completely.
+  QSize minimumSizeHint() const override { return {0, 0}; }
   ~TTreeNTVexmar() override;
 
   TreeModel* treeModel() const { return model_; }
