@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/principalservices.h"
+#include "app/serviceaddresses.h"
 #include "app/updatemanagerlink.h"
 
 #include "storage/structurefile.h"
@@ -84,10 +85,27 @@ public:
   QString desktopDir() const { return root.filePath(QStringLiteral("home/Desktop")); }
   QString logFolder() const { return parentDir() + QStringLiteral("logs/pleitor/"); }
 
+  // What every installation has beside its data: the court catalogue, and
+  // the maker's services at an address where nothing answers (no test
+  // reaches out of the machine).
+  void installProgramFiles()
+  {
+    const QString catalogue = programDir + QStringLiteral("orgaos.xml");
+    if (!QFileInfo::exists(catalogue)) {
+      ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), catalogue));
+    }
+    QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
+    QString error;
+    ASSERT_TRUE(app::ServiceAddresses::pointAll(programDir + QStringLiteral("pleitor.ini"),
+                                                QStringLiteral("http://127.0.0.1:1"), &error))
+        << error.toStdString();
+  }
+
   // The fixture's data directory with this program's structure file, so
   // the session opens it as it is.
   void copyFixtureData(const QString& fixture = QStringLiteral("installation-v1/dados"))
   {
+    installProgramFiles();
     ASSERT_TRUE(copyFolder(sharedFixture(fixture), dataDir()));
     storage::StructureFile::write(programDir + QStringLiteral("Stru.db"));
   }
@@ -96,6 +114,7 @@ public:
   // (closed again); `fill` may add records meanwhile.
   void createDatabase(const std::function<void(storage::TmodDados&)>& fill = {})
   {
+    installProgramFiles();
     core::TConfig config(environment());
     core::ScriptedPrompt prompt;
     prompt.answer(core::Prompt::Answer::Yes);

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 using app::test::Installation;
@@ -276,11 +278,20 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   EXPECT_TRUE(aboutSeen);
   EXPECT_EQ(splash->result(), QDialog::Accepted);
 
-  // "Fechar" closes the window in the shutdown order.
+  // The system files were asked of the file server (nothing answers).
+  EXPECT_TRUE(std::any_of(inst.logLines().cbegin(), inst.logLines().cend(), [](const QString& l) {
+    return l.startsWith("Erro atualizando arquivos dll! ");
+  }));
+
+  // "Fechar" closes the window in the shutdown order; data changed, so the
+  // exit backup is made.
+  program->launcher().config().setChangedSinceBackup(true);
   w.findChild<QAction*>("itmFechar")->trigger();
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(program->principal()->shutDown());
   EXPECT_EQ(program->launcher().config().treeWidth(), 200);
+  EXPECT_EQ(QDir(program->launcher().config().backupDir()).entryList({"SalvaPLX_*.dvs"}).size(), 1);
+  EXPECT_FALSE(program->launcher().config().changedSinceBackup());
   program.reset();
   const QStringList log = inst.logLines();
   ASSERT_FALSE(log.isEmpty());

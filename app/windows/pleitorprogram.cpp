@@ -1,8 +1,20 @@
 #include "app/windows/pleitorprogram.h"
 
 #include "app/principal.h"
+#include "app/serviceaddresses.h"
+#include "app/windows/lawsuitpane.h"
 #include "app/windows/tfrmprincipal.h"
+#include "app/windows/tfrmprogresso.h"
 #include "app/windows/tfrmsplash.h"
+
+#include "backup/automaticbackup.h"
+#include "backup/diskmedium.h"
+#include "backup/windows/tfrmrestaura.h"
+#include "update/courtcatalogue.h"
+#include "update/courtcatalogueloader.h"
+#include "update/systemfilerefresh.h"
+
+#include "storage/tmoddados.h"
 
 #include "core/windows/dialogprompt.h"
 
@@ -66,7 +78,9 @@ std::optional<int> PleitorProgram::start()
   splash_->setText(translated(kOpening));
   QCoreApplication::processEvents();
 
-  principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, options_.services, options_.arguments);
+  PrincipalServices services = options_.services;
+  plugModules(services);
+  principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, std::move(services), options_.arguments);
   window_ = std::make_unique<TfrmPrincipal>(*principal_, *splash_);
   QObject::connect(&launcher_->instance(), &SingleInstance::messageReceived, principal_.get(),
                    &Principal::handleMessage);
@@ -81,6 +95,57 @@ std::optional<int> PleitorProgram::start()
     window_->showMaximized();
   }
   return std::nullopt;
+}
+
+void PleitorProgram::plugModules(PrincipalServices& services)
+{
+  core::TConfig& config = launcher_->config();
+
+  // Court catalogue: checked and loaded at the end of the session's open.
+  catalogue_ = std::make_unique<update::CourtCatalogue>(config.programDir());
+  catalogueLoader_ = std::make_unique<update::CourtCatalogueLoader>(*catalogue_, *prompt_);
+  if (!services.catalogue)
+    services.catalogue = catalogueLoader_.get();
+
+  // The lawsuit tree and page: made with the tree, named by the catalogue.
+  lawsuitPane_ = std::make_unique<LawsuitPane>(
+      *catalogue_, *prompt_, ServiceAddresses::read(config).publication, [this] { return principal_.get(); },
+      [this] { return window_.get(); });
+  lawsuitPane_->plug(services);
+
+  // System files from the file server.
+  if (!services.refreshSystemFiles) {
+    services.refreshSystemFiles = [this, &config](const QString& dir, QString* reason) {
+      const QUrl configured = ServiceAddresses::read(config).fileServer;
+      const QUrl base = configured.isEmpty() ? QUrl(QString::fromLatin1(update::kDefaultFileServerUrl)) : configured;
+      update::SystemFileRefresh refresh(config, base, dir, [this](const QString& line) {
+        if (storage::TmodDados* d = principal_->dados())
+          d->log(line);
+      });
+      QObject::connect(&refresh, &update::SystemFileRefresh::statusChanged, splash_.get(), &TfrmSplash::setText);
+      if (refresh.atualizaArquivos())
+        return true;
+      *reason = refresh.errorText();
+      return false;
+    };
+  }
+
+  // Backups: the exit backup, the session's own backups, the recovery window.
+  backupMedium_ = std::make_unique<backup::DiskMedium>();
+  const auto context = [this]() -> backup::BackupContext {
+    return {*principal_->dados(), *prompt_, *backupMedium_, &window_->progress()};
+  };
+  if (!services.exitBackup)
+    services.exitBackup = [context] { return backup::AutomaticBackup(context()).exitBackup(); };
+  if (!services.sessionBackup)
+    services.sessionBackup = [context](storage::BackupKind kind) {
+      return backup::AutomaticBackup(context()).forSession(kind);
+    };
+  if (!services.showRecoveryWindow)
+    services.showRecoveryWindow = [this, context] {
+      backup::TfrmRestaura recovery(context(), window_.get());
+      recovery.exec();
+    };
 }
 
 }  // namespace app

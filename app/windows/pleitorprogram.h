@@ -17,12 +17,20 @@
 #include <memory>
 #include <optional>
 
+namespace backup {
+class DiskMedium;
+}
 namespace core {
 class Prompt;
 }
+namespace update {
+class CourtCatalogue;
+class CourtCatalogueLoader;
+}  // namespace update
 
 namespace app {
 
+class LawsuitPane;
 class Principal;
 class TfrmPrincipal;
 class TfrmSplash;
@@ -49,15 +57,24 @@ public:
   std::optional<int> start();
 
   Launcher& launcher() { return *launcher_; }
+  // The court catalogue, loaded when the session opens.
+  update::CourtCatalogue* catalogue() { return catalogue_.get(); }
   Principal* principal() { return principal_.get(); }
   TfrmPrincipal* window() { return window_.get(); }
   TfrmSplash* splash() { return splash_.get(); }
 
 private:
+  // Each module's part of the main window's services.
+  void plugModules(PrincipalServices& services);
+
   Options options_;
   std::unique_ptr<core::Prompt> ownPrompt_;
   core::Prompt* prompt_ = nullptr;
   std::unique_ptr<Launcher> launcher_;
+  std::unique_ptr<update::CourtCatalogue> catalogue_;
+  std::unique_ptr<update::CourtCatalogueLoader> catalogueLoader_;
+  std::unique_ptr<backup::DiskMedium> backupMedium_;
+  std::unique_ptr<LawsuitPane> lawsuitPane_;
   std::unique_ptr<TfrmSplash> splash_;
   std::unique_ptr<Principal> principal_;
   std::unique_ptr<TfrmPrincipal> window_;

@@ -1,0 +1,46 @@
+// The service addresses of an installation, as the demo sets them.
+#include "app/serviceaddresses.h"
+
+#include "core/config.h"
+#include "core/inifile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
+{
+  QTemporaryDir dir;
+  core::TConfig::Environment env;
+  env.programDir = dir.filePath("Pleitor");
+  env.dataRoot = dir.filePath("home");
+  env.programDirSettingsFile = dir.filePath("registry.ini");
+  env.parkedBackupDir = dir.filePath("backup.plx");
+  env.reportError = [](const QString&) {};
+  core::TConfig config(env);
+  config.setCss("azul.css");
+
+  // Nothing set: every service keeps its own default.
+  app::ServiceAddresses none = app::ServiceAddresses::read(config);
+  EXPECT_TRUE(none.fileServer.isEmpty());
+  EXPECT_TRUE(none.publication.isEmpty());
+
+  QString error;
+  ASSERT_TRUE(app::ServiceAddresses::pointAll(config.sharedFilePath(), "http://127.0.0.1:8123/", &error))
+      << error.toStdString();
+  const app::ServiceAddresses a = app::ServiceAddresses::read(config);
+  EXPECT_EQ(a.fileServer, QUrl("http://127.0.0.1:8123/plx2/"));
+  EXPECT_EQ(a.publication, QUrl("http://127.0.0.1:8123/publicacao/"));
+  EXPECT_EQ(config.controlServiceUrl(), "http://127.0.0.1:8123/controle-plx/v3");
+  EXPECT_EQ(config.css(), "azul.css");
+
+  // An address that is not one is no address.
+  core::IniFile ini(config.sharedFilePath());
+  ini.writeString("GLOBAL", "URL_ARQUIVOS", "não é endereço");
+  ini.flush();
+  EXPECT_TRUE(app::ServiceAddresses::read(config).fileServer.isEmpty());
+}
+
+}  // namespace
