@@ -1,5 +1,6 @@
 // The plug-in channel against a test host: slot assignment, results,
 // skipping, missing libraries, cancel and the end of the channel.
+#include "testapplication.h"
 #include "testcourts.h"
 #include "testplugins.h"
 
@@ -64,10 +65,7 @@ struct Bench {
   }
 };
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication app(argc, argv);
+const auto& app = update::test::testApplication();
 
 TEST(PluginChannel, FirstSlotsTakeTheFirstLawsuitOfEachCourt)
 {

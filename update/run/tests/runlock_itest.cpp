@@ -1,5 +1,6 @@
 // Two update managers, in two processes, on one data directory: the second
 // waits at the run lock until the first has had its header answered.
+#include "testapplication.h"
 #include "runinstallation.h"
 
 #include <QProcess>
@@ -11,10 +12,7 @@ using namespace update::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication app(argc, argv);
+const auto& app = update::test::testApplication();
 
 const QString kRunner = QStringLiteral(PLEITOR_BINARY_DIR "/update/run/tests/updaterunner");
 const QString kWaiting = QStringLiteral("STATUS Situação Atual: Outra consulta está em andamento, aguarde.");

@@ -1,4 +1,5 @@
 // The run lock between two holders and the start phase waiting for it.
+#include "testapplication.h"
 #include "update/run/runlock.h"
 #include "update/run/startphase.h"
 
@@ -13,10 +14,7 @@ using namespace update;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication app(argc, argv);
+const auto& app = update::test::testApplication();
 
 const QString kWaiting = QStringLiteral("Situação Atual: Outra consulta está em andamento, aguarde.");
 
@@ -34,15 +32,25 @@ TEST(RunLock, OneHolderAtATime)
   EXPECT_FALSE(a.tryAcquire());
 }
 
-TEST(StartPhase, WaitsForTheLockThenRefreshesAndFinishes)
-{
+// A start phase on a data folder whose run lock another holder has.
+struct WaitingPhase : ::testing::Test {
   QTemporaryDir tmp;
-  RunLock other(tmp.path());
-  ASSERT_TRUE(other.tryAcquire());
-  RunLock mine(tmp.path());
+  RunLock other{tmp.path()};
+  RunLock mine{tmp.path()};
   QStringList log;
-  StartPhase phase(mine, [&](const QString& l) { log << l; });
-  phase.setPollInterval(10);
+  StartPhase phase{mine, [this](const QString& l) { log << l; }};
+  QList<bool> finished;
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(other.tryAcquire());
+    phase.setPollInterval(10);
+    QObject::connect(&phase, &StartPhase::finished, [this](bool cancelled) { finished << cancelled; });
+  }
+};
+
+TEST_F(WaitingPhase, WaitsForTheLockThenRefreshesAndFinishes)
+{
   QStringList refreshed;
   phase.setRefresh([&](const std::function<void(const QString&)>& status, QString* error) {
     status(QStringLiteral("Baixando orgaos.xml"));
@@ -50,8 +58,6 @@ TEST(StartPhase, WaitsForTheLockThenRefreshesAndFinishes)
     *error = QStringLiteral("servidor fora do ar");
     return false;
   });
-  QList<bool> finished;
-  QObject::connect(&phase, &StartPhase::finished, [&](bool cancelled) { finished << cancelled; });
 
   phase.begin();
   EXPECT_TRUE(phase.waiting());
@@ -72,16 +78,8 @@ TEST(StartPhase, WaitsForTheLockThenRefreshesAndFinishes)
   EXPECT_EQ(log, (QStringList{"Verificando versão de arquivos dll.", "Erro atualizando arquivos dll! servidor fora do ar"}));
 }
 
-TEST(StartPhase, CancelWhileWaitingEndsWithoutTheLock)
+TEST_F(WaitingPhase, CancelWhileWaitingEndsWithoutTheLock)
 {
-  QTemporaryDir tmp;
-  RunLock other(tmp.path());
-  ASSERT_TRUE(other.tryAcquire());
-  RunLock mine(tmp.path());
-  QStringList log;
-  StartPhase phase(mine, [&](const QString& l) { log << l; });
-  QList<bool> finished;
-  QObject::connect(&phase, &StartPhase::finished, [&](bool cancelled) { finished << cancelled; });
   phase.begin();
   phase.cancel();
   EXPECT_EQ(finished, QList<bool>{true});

@@ -1,6 +1,7 @@
 // Update runs through the real robot (robotplx) on 127.0.0.1: the whole
 // conversation, a refused header, a lost link, a reconnecting robot, a
 // stranger on the port, and the robot's end.
+#include "testapplication.h"
 #include "runinstallation.h"
 
 #include "update/run/runlock.h"
@@ -18,10 +19,7 @@ using namespace update::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QCoreApplication app(argc, argv);
+const auto& app = update::test::testApplication();
 
 // The header the robot received, as "c=v" items of one of its lists.
 QStringList headerItems(const QString& line, const char* list)
@@ -69,6 +67,19 @@ protected:
     m.queue().incluiConsulta(11, 26, {}, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QStringLiteral("CNJ.0001"));
     inst.writeAnswer(26, QStringLiteral("CNJ.0001"), RunInstallation::completeAnswer(QStringLiteral("Conclusos")));
     inst.writeAnswer(7, QStringLiteral("PROC.5"), RunInstallation::completeAnswer(QStringLiteral("Distribuído")));
+  }
+
+  // A run of the three lawsuits through a robot started with `options`,
+  // waited for to its end.
+  std::unique_ptr<ManagerBench> runThree(const QString& options)
+  {
+    inst.writeRobotScript(options);
+    auto b = std::make_unique<ManagerBench>(inst);
+    EXPECT_TRUE(b->startRobot());
+    queueThree(*b->manager);
+    b->manager->executaConsulta();
+    EXPECT_TRUE(waitFor([&] { return b->runOver(); })) << b->log.join(u'\n').toStdString();
+    return b;
   }
 };
 
@@ -175,14 +186,9 @@ TEST_F(UpdateRun, WholeRunThroughTheRobot)
 
 TEST_F(UpdateRun, RefusedHeaderCancelsTheRunAndSendsQuit)
 {
-  inst.writeRobotScript(QStringLiteral("--refuse-header mapping"));
-  ManagerBench b(inst);
-  ASSERT_TRUE(b.startRobot());
+  const auto run = runThree(QStringLiteral("--refuse-header mapping"));
+  ManagerBench& b = *run;
   const qint64 robot = b.manager->robot().processId();
-  queueThree(*b.manager);
-  b.manager->executaConsulta();
-  ASSERT_TRUE(waitFor([&] { return b.runOver(); })) << b.log.join(u'\n').toStdString();
-
   const QString error = QStringLiteral("Erro USUARIO_INVALIDO AutenticacaoException : Usuário ou senha inválidos");
   EXPECT_EQ(b.manager->startPhase().status(), error);
   EXPECT_TRUE(b.logHas(error));
@@ -201,12 +207,8 @@ TEST_F(UpdateRun, RefusedHeaderCancelsTheRunAndSendsQuit)
 
 TEST_F(UpdateRun, LinkLostAfterOneOfThreeAnswersEndsTheRun)
 {
-  inst.writeRobotScript(QStringLiteral("--drop-after 1 --delay-ms 300"));
-  ManagerBench b(inst);
-  ASSERT_TRUE(b.startRobot());
-  queueThree(*b.manager);
-  b.manager->executaConsulta();
-  ASSERT_TRUE(waitFor([&] { return b.runOver(); })) << b.log.join(u'\n').toStdString();
+  const auto run = runThree(QStringLiteral("--drop-after 1 --delay-ms 300"));
+  ManagerBench& b = *run;
   EXPECT_TRUE(b.logHas(QStringLiteral("RobotPlx desconectou.")));
   EXPECT_EQ(b.manager->display().result, QStringLiteral("1 de 1 processo(s) atualizado(s) com sucesso."));
   // The two without an answer stay queued for a retry.
@@ -217,12 +219,8 @@ TEST_F(UpdateRun, LinkLostAfterOneOfThreeAnswersEndsTheRun)
 
 TEST_F(UpdateRun, SecondConnectionMidRunEndsTheRun)
 {
-  inst.writeRobotScript(QStringLiteral("--slots 1 --reconnect-after 1 --delay-ms 300"));
-  ManagerBench b(inst);
-  ASSERT_TRUE(b.startRobot());
-  queueThree(*b.manager);
-  b.manager->executaConsulta();
-  ASSERT_TRUE(waitFor([&] { return b.runOver(); })) << b.log.join(u'\n').toStdString();
+  const auto run = runThree(QStringLiteral("--slots 1 --reconnect-after 1 --delay-ms 300"));
+  ManagerBench& b = *run;
   EXPECT_TRUE(b.logHas(QStringLiteral("RobotPlx reconectando.")));
   EXPECT_TRUE(b.manager->robot().trace().lines().contains(QStringLiteral("CliSocket busy")));
   EXPECT_EQ(b.manager->queue().contaConsulta(), 2);

@@ -2,6 +2,7 @@
 // goes and closed with "Retorna", and the start window that waits for
 // another run and cancels when closed.
 #include "update/run/tests/runinstallation.h"
+#include "update/run/tests/testapplication.h"
 #include "update/run/tests/testplugins.h"
 
 #include "update/run/runlock.h"
@@ -22,10 +23,7 @@ using namespace update::test;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication app(argc, argv);
+const auto& app = update::test::testApplication<QApplication>();
 
 template <class T>
 T* child(QWidget& w, const char* name)
