@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -135,6 +137,7 @@ Principal::StartOutcome Principal::start()
   try {
     dados_ = std::make_unique<storage::TmodDados>(config_, prompt_, sessionServices());
   } catch (const storage::TmodDados::StartFailure&) {
+    endStart(false);
     return StartOutcome::Terminate;
   }
   loadSettings();
@@ -146,16 +149,32 @@ Principal::StartOutcome Principal::start()
   if (config_.sharedMode())
     emit splashVersionLine(versionLine() + translated(kNetworkSuffix));
   const storage::TmodDados::OpenOutcome opened = dados_->openSession();
-  if (opened == storage::TmodDados::OpenOutcome::TerminateApplication)
+  if (opened == storage::TmodDados::OpenOutcome::TerminateApplication) {
+    endStart(false);
     return StartOutcome::Terminate;
+  }
   if (opened != storage::TmodDados::OpenOutcome::Opened) {
     prompt_.error(translated(kCaptionPleitor), translated(kDatabaseFailed));
     emit splashFinished();
+    endStart(false);
     return StartOutcome::CloseWindow;
   }
   finishStart();
   started_ = true;
+  endStart(true);
   return StartOutcome::Running;
+}
+
+void Principal::endStart(bool running)
+{
+  starting_ = false;
+  const QStringList pending = std::exchange(pendingMessages_, {});
+  if (!running || pending.isEmpty())
+    return;
+  QTimer::singleShot(0, this, [this, pending] {
+    for (const QString& message : pending)
+      handleMessage(message);
+  });
 }
 
 void Principal::loadSettings()
@@ -356,6 +375,10 @@ void Principal::updateRunEnded()
 
 void Principal::handleMessage(const QString& message)
 {
+  if (starting_) {
+    pendingMessages_ << message;
+    return;
+  }
   if (message == QLatin1String("msgPleitorRestore")) {
     emit restoreRequested();
   } else if (message == QLatin1String("msgPleitorConsulta")) {

@@ -105,7 +105,8 @@ public:
   // The update manager's window closed.
   void updateRunEnded();
 
-  // A message from a later copy of the program.
+  // A message from a later copy of the program. Messages that arrive while
+  // the start-up runs wait for its end (the start-up lets events through).
   void handleMessage(const QString& message);
 
   // ---- commands ---------------------------------------------------------------
@@ -153,6 +154,7 @@ private:
   void startRobot();
   void finishStart();
   void refillOccurrences();
+  void endStart(bool running);
   void wait(int milliseconds);
   void processEvents();
   QDateTime now() const;
@@ -172,6 +174,8 @@ private:
   bool occurrencesShown_ = false;
   bool exclusiveChecked_ = false;
   bool started_ = false;
+  bool starting_ = true;          // until start() has returned
+  QStringList pendingMessages_;   // arrived while starting
   bool shutDown_ = false;
 };
 

@@ -279,9 +279,9 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   EXPECT_EQ(splash->result(), QDialog::Accepted);
 
   // The system files were asked of the file server (nothing answers).
-  EXPECT_TRUE(std::any_of(inst.logLines().cbegin(), inst.logLines().cend(), [](const QString& l) {
-    return l.startsWith("Erro atualizando arquivos dll! ");
-  }));
+  const QStringList startLog = inst.logLines();
+  EXPECT_TRUE(std::any_of(startLog.cbegin(), startLog.cend(),
+                          [](const QString& l) { return l.startsWith("Erro atualizando arquivos dll! "); }));
 
   // "Fechar" closes the window in the shutdown order; data changed, so the
   // exit backup is made.

@@ -401,6 +401,21 @@ TEST_F(PrincipalTest, ConsultaMessageStartsAnUpdateOrSaysOneIsRunning)
   EXPECT_EQ(restore.count(), 4);
 }
 
+TEST_F(PrincipalTest, MessagesDuringTheStartUpWaitForItsEnd)
+{
+  // The start-up lets events through (splash, session); a close request
+  // read meanwhile must not close a window that is still starting.
+  services.fillClientTree = [&] { principal->handleMessage("msgPleitorFechar"); };
+  config = std::make_unique<core::TConfig>(inst.environment());
+  principal = std::make_unique<Principal>(*config, inst.prompt, services, QStringList{});
+  QSignalSpy close(principal.get(), &Principal::closeRequested);
+  principal->create();
+  ASSERT_EQ(principal->start(), Principal::StartOutcome::Running);
+  EXPECT_EQ(close.count(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(close.count(), 1);
+}
+
 // ---- commands -------------------------------------------------------------------------------
 
 TEST_F(PrincipalTest, OccurrencesToggleIsRememberedAndRefillsTheList)

@@ -1,0 +1,222 @@
+#include "tools/demo/demoinstallation.h"
+
+#include "tools/demo/demolawsuits.h"
+
+#include "app/serviceaddresses.h"
+
+#include "storage/creationstamp.h"
+#include "storage/folderrecords.h"
+#include "storage/lawsuitrecords.h"
+#include "storage/memoheader.h"
+#include "storage/structurefile.h"
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/error.h"
+#include "core/keys.h"
+#include "core/scriptedprompt.h"
+
+#include "xbase/file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace demo {
+
+namespace {
+
+// Until run-demo says where fake-services listens: an address where
+// nothing answers, so the program never reaches out of the machine.
+const QString kNowhere = QStringLiteral("http://127.0.0.1:1");
+
+const char kNotice[] =
+    "<p><b>Instalação de demonstração.</b> Os processos, partes e andamentos desta base são fictícios; "
+    "os serviços on-line são simulados neste computador.</p>\n";
+
+bool fail(QString* error, const QString& text)
+{
+  if (error)
+    *error = text;
+  return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString historyMemo(const QString& header, const std::vector<HistoryEntry>& history)
+{
+  QString memo = header;
+  int n = 1;
+  for (const HistoryEntry& e : history) {
+    memo += QStringLiteral("Dt_%1=%2\r\n").arg(n).arg(e.date.toString(QStringLiteral("dd/MM/yyyy")));
+    if (!e.time.isEmpty())
+      memo += QStringLiteral("Hr_%1=%2\r\n").arg(n).arg(e.time);
+    memo += QStringLiteral("Txt_%1=%2\r\n").arg(n).arg(e.text);
+    ++n;
+  }
+  return memo;
+}
+
+void writeLawsuit(storage::TmodDados& d, int folder, const DemoLawsuit& l, const QDateTime& now)
+{
+  const storage::LawsuitId id{folder, l.court, l.key};
+  storage::DataSet& p = d.processo();
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  if (!p.seek(id.indexKey()))
+    throw core::Error(QStringLiteral("Processo não gravado: ") + l.key);
+  d.changeLog().setOrigin(QStringLiteral("demo"));
+  p.edit();
+  p.setText("NOME", l.name);
+  p.setNumber("VALOR", l.value);
+  p.setText("FASE", l.phase);
+  p.setText("TITPARTEA", l.titleA);
+  p.setText("PARTEA", l.partyA);
+  p.setText("TITADVPTEA", QStringLiteral("Advogado"));
+  p.setText("ADVPARTEA", l.lawyerA);
+  p.setText("TITPARTEB", l.titleB);
+  p.setText("PARTEB", l.partyB);
+  p.setText("TITADVPTEB", QStringLiteral("Advogado"));
+  p.setText("ADVPARTEB", l.lawyerB);
+  p.setText("RELATOR", l.judge);
+  p.setDate("DTPROXAUD", l.hearing);
+  p.setText("HRPROXAUD", l.hearing.isValid() ? l.hearingTime : QString());
+  p.setDate("DTULTTRAM", l.history.empty() ? QDate() : l.history.front().date);
+  p.setLogical("SUSPENSO", l.suspended);
+  p.setLogical("VISTO", l.seen);
+  const QString key = id.indexKey();
+  if (!l.history.empty())
+    p.setMemo("TRAMITA", historyMemo(storage::MemoHeader::line(storage::MemoKind::Tramita, key), l.history));
+  if (!l.annotation.isEmpty())
+    p.setMemo("ANOTACAO", storage::MemoHeader::line(storage::MemoKind::Anotacao, key) + l.annotation + "\r\n");
+  p.setDate("DTULTCONS", l.lastQuery);
+  p.setText("HRULTCONS", l.lastQuery.isValid() ? now.toString(QStringLiteral("hh:mm")) : QString());
+  if (!p.post())
+    throw core::Error(QStringLiteral("Processo não gravado: ") + l.key);
+  if (!l.queryError.isEmpty())
+    d.lawsuits().setQueryMessage(id, l.queryError);
+}
+
+void writeHearing(storage::TmodDados& d, int folder, const DemoLawsuit& l, const QDateTime& stamp)
+{
+  storage::DataSet& a = d.agenda();
+  d.changeLog().setOrigin(QStringLiteral("demo"));
+  a.append();
+  a.setText("DTCRIACAO", storage::creationStamp(stamp));
+  a.setDate("DATA", l.hearing);
+  a.setText("HORA", l.hearingTime);
+  a.setNumber("CODPASTA", folder);
+  a.setNumber("CODTRIB", l.court);
+  a.setText("CHAVEPROC", core::indexUpper(l.key));
+  a.setText("AUTOMATICO", QStringLiteral("*"));
+  a.setText("COMPROMISS", QStringLiteral("Audiência: ") + l.name);
+  a.setDate("DTCONCLUSO", l.hearing);
+  a.setText("HRCONCLUSO", l.hearingTime);
+  if (!a.post())
+    throw core::Error(QStringLiteral("Compromisso não gravado: ") + l.key);
+}
+
+bool fillData(const DemoInstallation::Options& o, QString* error)
+{
+  core::TConfig::Environment env;
+  env.programDir = DemoInstallation::programDir(o.demoDir);
+  env.dataRoot = o.demoDir + QStringLiteral("/home/data");
+  env.programDirSettingsFile = o.demoDir + QStringLiteral("/home/registry.ini");
+  env.parkedBackupDir = o.demoDir + QStringLiteral("/home/backup.plx");
+  QStringList reported;
+  env.reportError = [&](const QString& text) { reported << text; };
+  core::TConfig config(env);
+  core::ScriptedPrompt prompt;
+  prompt.answer(core::Prompt::Answer::Yes);  // "Banco de dados não encontrado. Deseja criar um novo?"
+  try {
+    storage::TmodDados d(config, prompt);
+    if (d.openSession() != storage::TmodDados::OpenOutcome::Opened)
+      return fail(error, QStringLiteral("a sessão não abriu: ") + prompt.texts().join(u' '));
+    // Tables made short at the first open are completed by the next one.
+    d.closeAll();
+    config.decrementRunCounter();
+    if (d.openSession() != storage::TmodDados::OpenOutcome::Opened)
+      return fail(error, QStringLiteral("a sessão não abriu: ") + prompt.texts().join(u' '));
+
+    std::map<QString, int> folders;
+    for (const QString& name : DemoLawsuits::folders()) {
+      const int code = d.folders().insertFolder(name);
+      if (code < 0)
+        return fail(error, QStringLiteral("pasta não criada: ") + name);
+      folders[name] = code;
+    }
+    const QDateTime now(o.today, QTime(8, 30));
+    int hearings = 0;
+    for (const DemoLawsuit& l : DemoLawsuits::make(o.today)) {
+      const int folder = folders.at(l.folder);
+      if (!d.lawsuits().insertLawsuit(folder, l.court, l.key))
+        return fail(error, QStringLiteral("processo não criado: ") + l.key + u' ' + prompt.texts().join(u' '));
+      writeLawsuit(d, folder, l, now);
+      if (l.hearing.isValid())
+        writeHearing(d, folder, l, now.addMSecs(++hearings * 7));
+    }
+    d.closeAll();
+    config.decrementRunCounter();
+    config.setChangedSinceBackup(false);
+  } catch (const core::Error& e) {
+    return fail(error, e.message() + u' ' + e.detail());
+  } catch (const xbase::Error& e) {
+    return fail(error, QString::fromStdString(e.what()));
+  }
+  if (!reported.isEmpty())
+    return fail(error, reported.join(u' '));
+  return true;
+}
+
+}  // namespace
+
+QString DemoInstallation::programDir(const QString& demoDir) { return demoDir + QStringLiteral("/Pleitor/"); }
+
+QString DemoInstallation::servicesDir(const QString& demoDir) { return demoDir + QStringLiteral("/servicos/"); }
+
+bool DemoInstallation::build(const Options& o, QString* error)
+{
+  const QString program = programDir(o.demoDir);
+  if (QFileInfo::exists(program + QStringLiteral("dados")))
+    return fail(error, QStringLiteral("já existe uma instalação em ") + program);
+  if (!QDir().mkpath(program))
+    return fail(error, QStringLiteral("não foi possível criar ") + program);
+
+  // The catalogue, installed and on the file server with one time stamp.
+  QFile source(o.catalogueFile);
+  if (!source.open(QIODevice::ReadOnly))
+    return fail(error, QStringLiteral("catálogo não encontrado: ") + o.catalogueFile);
+  const QByteArray catalogue = source.readAll();
+  const QString installed = program + QStringLiteral("orgaos.xml");
+  const QString served = servicesDir(o.demoDir) + QStringLiteral("plx2/orgaos.xml");
+  if (!writeFile(installed, catalogue) || !writeFile(served, catalogue))
+    return fail(error, QStringLiteral("não foi possível gravar o catálogo"));
+  const QDateTime stamp = QDateTime::currentDateTimeUtc().addSecs(-60);
+  for (const QString& path : {installed, served}) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(stamp, QFileDevice::FileModificationTime))
+      return fail(error, QStringLiteral("não foi possível datar ") + path);
+  }
+  const QString publication = servicesDir(o.demoDir) + QStringLiteral("publicacao/");
+  if (!writeFile(publication + QStringLiteral("versao.txt"), "versao=\n") ||
+      !writeFile(publication + QStringLiteral("aviso.html"), kNotice))
+    return fail(error, QStringLiteral("não foi possível gravar os dados dos serviços"));
+
+  storage::StructureFile::write(program + QStringLiteral("Stru.db"));
+  if (!pointServices(o.demoDir, kNowhere, error))
+    return false;
+  return fillData(o, error);
+}
+
+bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)
+{
+  return app::ServiceAddresses::pointAll(programDir(demoDir) + QStringLiteral("pleitor.ini"), base, error);
+}
+
+}  // namespace demo

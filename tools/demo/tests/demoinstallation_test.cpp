@@ -1,0 +1,166 @@
+// The demo installation, built into a temporary folder and read back by the
+// program's own session and by an independent DBF reader.
+#include "tools/demo/demoinstallation.h"
+#include "tools/demo/demolawsuits.h"
+
+#include "app/serviceaddresses.h"
+
+#include "update/courtcatalogue.h"
+
+#include "storage/integrityreport.h"
+#include "storage/tmoddados.h"
+
+#include "core/cnj.h"
+#include "core/config.h"
+#include "core/scriptedprompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using demo::DemoInstallation;
+
+class DemoInstallationTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(root.isValid());
+    dir = root.filePath("demo");
+    QString error;
+    ASSERT_TRUE(DemoInstallation::build({dir, QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), today},
+                                        &error))
+        << error.toStdString();
+  }
+
+  core::TConfig::Environment environment() const
+  {
+    core::TConfig::Environment env;
+    env.programDir = DemoInstallation::programDir(dir);
+    env.dataRoot = root.filePath("home");
+    env.programDirSettingsFile = root.filePath("registry.ini");
+    env.parkedBackupDir = root.filePath("backup.plx");
+    env.reportError = [](const QString&) {};
+    return env;
+  }
+
+  QTemporaryDir root;
+  QString dir;
+  QDate today = QDate(2026, 3, 10);
+};
+
+TEST_F(DemoInstallationTest, SampleLawsuitsOnSeveralCourtsWithHistoryHearingsAndNotes)
+{
+  core::TConfig config(environment());
+  core::ScriptedPrompt prompt;
+  storage::TmodDados d(config, prompt);
+  ASSERT_EQ(d.openSession(), storage::TmodDados::OpenOutcome::Opened) << prompt.texts().join(' ').toStdString();
+  update::CourtCatalogue catalogue(config.programDir());
+  catalogue.reload();
+
+  int lawsuits = 0, withHistory = 0, withHearing = 0, withNotes = 0, unseen = 0, suspended = 0, errors = 0;
+  QSet<int> courts;
+  QSet<int> folders;
+  storage::DataSet& p = d.processo();
+  p.selectTag("PRIMARYKEY");
+  for (bool more = p.top(); more && !p.eof(); more = p.skip()) {
+    ++lawsuits;
+    const storage::LawsuitId id = p.lawsuit();
+    courts << id.court;
+    folders << id.folder;
+    const QString number = id.key.mid(id.key.indexOf('.') + 1);
+    EXPECT_TRUE(core::isValidCnj(number)) << id.key.toStdString();
+    EXPECT_FALSE(catalogue.nomeOrgao(id.court).isEmpty()) << "court " << id.court;
+    EXPECT_FALSE(p.text("PARTEA").isEmpty());
+    const QString history = p.memo("TRAMITA");
+    if (history.contains("\r\nDt_1=")) {
+      ++withHistory;
+      EXPECT_EQ(p.date("DTULTTRAM").toString("dd/MM/yyyy"), history.section("Dt_1=", 1).left(10));
+    }
+    if (p.date("DTPROXAUD").isValid()) {
+      ++withHearing;
+      EXPECT_GT(p.date("DTPROXAUD"), today);
+    }
+    withNotes += p.memo("ANOTACAO").count("\r\n") > 1;
+    unseen += !p.logical("VISTO").value_or(true);
+    suspended += p.logical("SUSPENSO").value_or(false);
+    errors += p.memo("OUTROS").contains("--Processo não encontrado");
+  }
+  EXPECT_GE(lawsuits, 45);
+  EXPECT_LE(lawsuits, 60);
+  EXPECT_GE(courts.size(), 5);
+  EXPECT_EQ(folders.size(), demo::DemoLawsuits::folders().size());
+  EXPECT_GE(withHistory, lawsuits / 2);
+  EXPECT_GE(withHearing, 5);
+  EXPECT_GE(withNotes, 5);
+  EXPECT_GE(unseen, 1);
+  EXPECT_EQ(suspended, 2);
+  EXPECT_EQ(errors, 2);
+
+  // Each hearing has its automatic appointment.
+  int appointments = 0;
+  storage::DataSet& a = d.agenda();
+  for (bool more = a.top(); more && !a.eof(); more = a.skip()) {
+    ++appointments;
+    EXPECT_EQ(a.text("AUTOMATICO"), "*");
+    EXPECT_EQ(a.text("DTCRIACAO").size(), 29);
+  }
+  EXPECT_EQ(appointments, withHearing);
+
+  // The data passes the program's own check.
+  const storage::IntegrityReport report = d.integrityCheck();
+  EXPECT_TRUE(report.passed) << report.problems.join('\n').toStdString();
+}
+
+TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
+{
+  core::TConfig config(environment());
+  // Built: nowhere that answers; after pointServices: fake-services.
+  EXPECT_EQ(app::ServiceAddresses::read(config).fileServer.host(), "127.0.0.1");
+  QString error;
+  ASSERT_TRUE(DemoInstallation::pointServices(dir, "http://127.0.0.1:45678", &error)) << error.toStdString();
+  EXPECT_EQ(app::ServiceAddresses::read(config).fileServer, QUrl("http://127.0.0.1:45678/plx2/"));
+  EXPECT_EQ(config.controlServiceUrl(), "http://127.0.0.1:45678/controle-plx/v3");
+
+  const QFileInfo installed(DemoInstallation::programDir(dir) + "orgaos.xml");
+  const QFileInfo served(DemoInstallation::servicesDir(dir) + "plx2/orgaos.xml");
+  ASSERT_TRUE(installed.exists());
+  ASSERT_TRUE(served.exists());
+  EXPECT_EQ(installed.lastModified(), served.lastModified());
+  EXPECT_TRUE(QFileInfo::exists(DemoInstallation::servicesDir(dir) + "publicacao/versao.txt"));
+  EXPECT_TRUE(QFileInfo::exists(DemoInstallation::programDir(dir) + "Stru.db"));
+
+  // A second build never overwrites an installation.
+  EXPECT_FALSE(DemoInstallation::build({dir, QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), today},
+                                       &error));
+}
+
+TEST_F(DemoInstallationTest, AnotherReaderSeesTheSameLawsuits)
+{
+  // Debian's interpreter, where the python3-dbfread package installs.
+  const QString python = QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                               : QStandardPaths::findExecutable("python3");
+  QProcess probe;
+  probe.start(python, {"-c", "import dbfread"});
+  if (python.isEmpty() || !probe.waitForFinished(20000) || probe.exitCode() != 0)
+    GTEST_SKIP() << "python3-dbfread not installed (scripts/setup installs it)";
+  QProcess read;
+  read.start(python, {"-c",
+                      "import dbfread,sys\n"
+                      "rows=[r for r in dbfread.DBF(sys.argv[1],encoding='cp850')]\n"
+                      "print(len(rows)); print(len({r['CODTRIB'] for r in rows}))",
+                      DemoInstallation::programDir(dir) + "dados/processo.dbf"});
+  ASSERT_TRUE(read.waitForFinished(30000));
+  const QStringList out = QString::fromUtf8(read.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(out.size(), 2) << read.readAllStandardError().toStdString();
+  EXPECT_EQ(out[0].toInt(), int(demo::DemoLawsuits::make(today).size()));
+  EXPECT_GE(out[1].toInt(), 5);
+}
+
+}  // namespace
