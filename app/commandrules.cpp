@@ -8,7 +8,8 @@ bool CommandRules::allows(const QString& command, const TreeSelection& s)
   // "Remover": a folder or a lawsuit, not the root or a court level.
   if (is("itmRemover"))
     return s.level == TreeSelection::Folder || s.level == TreeSelection::Lawsuit;
-  if (is("itmSelecionarProcesso") || is("itmAnotacoes") || is("itmAlterarProcesso") || is("itmDocumentos"))
+  if (is("itmSelecionarProcesso") || is("itmAnotacoes") || is("itmAlterarProcesso") || is("itmDocumentos") ||
+      is("itmCopiaTudo"))
     return s.level == TreeSelection::Lawsuit;
   if (is("itmRenomearPasta"))
     return s.level == TreeSelection::Folder;

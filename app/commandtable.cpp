@@ -13,7 +13,7 @@ using K = CommandKind;
 // Order matters: the window creates the controls in this order.
 constexpr CommandSpec kCommands[] = {
     // ---- ToolBar1, left to right ----------------------------------------------
-    {K::ToolButton, "btnInicio", "", "Início", "", "Início|Mostra a página inicial do Pleitor", false},
+    {K::ToolButton, "btnInicio", "", "Início", "", "Início|Mostra a página inicial do Pleitor", true},
     {K::ToolButton, "btnNovaPasta", "", "Pasta", "", "Nova pasta|Cria uma nova pasta de processos", false},
     {K::ToolButton, "btnNovoProcesso", "", "Processo", "", "Novo processo|Cadastra um novo processo", false},
     {K::ToolButton, "btnLocalizar", "", "Localizar", "", "Localizar processo|Procura processos cadastrados", false},
@@ -23,7 +23,7 @@ constexpr CommandSpec kCommands[] = {
     {K::ToolButton, "btnConsulta", "", "Atualizar processos", "",
      "Atualiza processos|Abre a janela de atualização nos tribunais", false},
     {K::ToolButton, "btnRelat", "", "Relatório", "", "Relatório|Imprime o relatório de processos", false},
-    {K::ToolButton, "btnPrintScreen", "", "Imprime", "", "Imprime|Imprime a página apresentada", false},
+    {K::ToolButton, "btnPrintScreen", "", "Imprime", "", "Imprime|Imprime a página apresentada", true},
     {K::ToolButton, "btnBackup", "", "Cópia de Segurança", "",
      "Cópia de segurança|Faz uma cópia de segurança dos dados", false},
     {K::ToolButton, "btnRestore", "", "Restaurar cópia", "",
@@ -85,7 +85,7 @@ constexpr CommandSpec kCommands[] = {
 
     {K::Menu, "mnuEditar", "", "Editar", "", "", true},
     {K::Item, "itmCopiaTudo", "mnuEditar", "Copiar o processo inteiro", "F12",
-     "Copiar|Copia a página inteira para a área de transferência", false},
+     "Copiar|Copia a página inteira para a área de transferência", true},
     {K::Item, "itmAnotacoes", "mnuEditar", "Anotações", "Ctrl+A", "Anotações|Anotações do processo", false},
     {K::Item, "itmLocalizar", "mnuEditar", "Localizar processo", "Ctrl+L",
      "Localizar processo|Procura processos cadastrados", false},
@@ -95,7 +95,7 @@ constexpr CommandSpec kCommands[] = {
      "Selecionar processo|Marca ou desmarca o processo para a atualização expressa", false, true},
     {K::Item, "itmRenomearPasta", "mnuEditar", "Renomear pasta", "", "Renomear pasta|Altera o nome da pasta", false},
     {K::Item, "itmLocalizarTexto", "mnuEditar", "Localizar texto", "Ctrl+F",
-     "Localizar texto|Procura um texto na página", false},
+     "Localizar texto|Procura um texto na página", true},
     {K::Item, "itmDocumentos", "mnuEditar", "Documentos associados", "",
      "Documentos associados|Documentos associados ao processo", false},
     {K::Item, "itmCadProcRelacionados", "mnuEditar", "Cadastrar processos relacionados", "",
@@ -106,7 +106,7 @@ constexpr CommandSpec kCommands[] = {
      "Histórico últ.consulta|Mostra histórico da última consulta", true, true},
     {K::Item, "itmOpcoes", "mnuExibir", "Opções", "Ctrl+F5", "Opções|Configurações do Pleitor", false},
     {K::Item, "itmAtualizar", "mnuExibir", "Recarregar lista de processos", "F5",
-     "Recarregar|Monta novamente a árvore de processos", false},
+     "Recarregar|Monta novamente a árvore de processos", true},
 
     {K::Menu, "mnuRelatorios", "", "Relatórios", "", "", true},
     {K::Item, "itmRelatorio", "mnuRelatorios", "Processos", "Ctrl+I", "Relatório|Imprime o relatório de processos",

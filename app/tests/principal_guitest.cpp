@@ -4,6 +4,7 @@
 // the About box, and the close in order.
 #include "appfixture.h"
 
+#include "app/commandtable.h"
 #include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
@@ -70,7 +71,7 @@ struct Expected {
 };
 
 const Expected kButtons[] = {
-    {"btnInicio", "Início", "", false},
+    {"btnInicio", "Início", "", true},
     {"btnNovaPasta", "Pasta", "", false},
     {"btnNovoProcesso", "Processo", "", false},
     {"btnLocalizar", "Localizar", "", false},
@@ -110,18 +111,18 @@ const Expected kItems[] = {
     {"itmConsProblemas", "Atualiza processos na lista de ocorrências", "", false},
     {"itmAltUsuario", "Alterar usuário", "", false},
     {"itmFechar", "Fechar", "", true},
-    {"itmCopiaTudo", "Copiar o processo inteiro", "F12", false},
+    {"itmCopiaTudo", "Copiar o processo inteiro", "F12", true},
     {"itmAnotacoes", "Anotações", "Ctrl+A", false},
     {"itmLocalizar", "Localizar processo", "Ctrl+L", false},
     {"itmAlterarProcesso", "Alterar processo", "", false},
     {"itmSelecionarProcesso", "Selecionar processo", "Ctrl+M", false},
     {"itmRenomearPasta", "Renomear pasta", "", false},
-    {"itmLocalizarTexto", "Localizar texto", "Ctrl+F", false},
+    {"itmLocalizarTexto", "Localizar texto", "Ctrl+F", true},
     {"itmDocumentos", "Documentos associados", "", false},
     {"itmCadProcRelacionados", "Cadastrar processos relacionados", "", false},
     {"itmOcorrencias", "Ocorrências", "F11", true},
     {"itmOpcoes", "Opções", "Ctrl+F5", false},
-    {"itmAtualizar", "Recarregar lista de processos", "F5", false},
+    {"itmAtualizar", "Recarregar lista de processos", "F5", true},
     {"itmRelatorio", "Processos", "Ctrl+I", false},
     {"itmRelatClientes", "Clientes", "Ctrl+Alt+I", false},
     {"itmRelatContaCorrente", "Conta corrente", "", false},
@@ -174,7 +175,8 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
     EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
     EXPECT_EQ(b->isEnabled(), e.enabled);
     EXPECT_FALSE(b->icon().isNull());
-    if (e.enabled) {
+    // "Imprime" is there but off until a lawsuit page is shown.
+    if (app::CommandTable::isAvailable(QLatin1String(e.name))) {
       EXPECT_NE(b->statusTip(), "Em desenvolvimento");
     } else {
       EXPECT_EQ(b->statusTip(), "Em desenvolvimento");

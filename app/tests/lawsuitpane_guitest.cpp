@@ -1,0 +1,108 @@
+// The lawsuit tree and page inside the main window, on the fixture
+// installation: the panes hold them, "Imprime" follows the lawsuit page,
+// "Copiar o processo inteiro" follows the selection, "Início" and
+// "Recarregar lista de processos" work.
+#include "appfixture.h"
+
+#include "app/principal.h"
+#include "app/windows/pleitorprogram.h"
+#include "app/windows/tfrmprincipal.h"
+
+#include "workspace/treemodel.h"
+#include "workspace/widgets/pageviewer.h"
+#include "workspace/widgets/ttreentvexmar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QToolButton>
+#include <QUuid>
+
+using app::test::Installation;
+using app::test::waitFor;
+
+namespace {
+
+class LawsuitPaneTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+      new QApplication(argc_, argv_);
+  }
+
+  std::unique_ptr<app::PleitorProgram> makeProgram()
+  {
+    app::PleitorProgram::Options o;
+    o.environment = inst.environment();
+    o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    o.prompt = &inst.prompt;
+    o.services = inst.quietServices();
+    return std::make_unique<app::PleitorProgram>(std::move(o));
+  }
+
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "lawsuitpane_guitest";
+  static inline char* argv_[] = {arg0_, nullptr};
+
+  Installation inst;
+};
+
+TEST_F(LawsuitPaneTest, TreeAndPageServeTheWindowsCommands)
+{
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(tree->parentWidget()->objectName(), QStringLiteral("pnlArvore"));
+  EXPECT_EQ(page->parentWidget()->objectName(), QStringLiteral("pnlPagina"));
+  ASSERT_NE(tree->treeModel()->root(), nullptr);
+  EXPECT_EQ(tree->treeModel()->root()->childCount(), 8);  // the fixture's folders
+  EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("compromissos")));  // the home page
+
+  QToolButton* print = w.button(QStringLiteral("btnPrintScreen"));
+  EXPECT_FALSE(print->isEnabled());
+  QMenu* edit = w.findChild<QMenu*>(QStringLiteral("mnuEditar"));
+  emit edit->aboutToShow();
+  EXPECT_FALSE(w.action(QStringLiteral("itmCopiaTudo"))->isEnabled());
+
+  workspace::TreeNode* lawsuit =
+      tree->treeModel()->localizaPorCodigos(2, 26, QStringLiteral("PJ.8598935-12.2016.8.17.0990"));
+  ASSERT_NE(lawsuit, nullptr);
+  EXPECT_EQ(lawsuit->parent->text, QStringLiteral("Tribunal de Justiça do Estado de Pernambuco"));
+  tree->selectNode(lawsuit);
+  QApplication::processEvents();
+  EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("8598935-12.2016.8.17.0990")));
+  EXPECT_TRUE(print->isEnabled());
+  emit edit->aboutToShow();
+  QAction* copyAll = w.action(QStringLiteral("itmCopiaTudo"));
+  ASSERT_TRUE(copyAll->isEnabled());
+  copyAll->trigger();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Banco Itaú Unibanco S.A.")));
+
+  w.button(QStringLiteral("btnInicio"))->click();
+  QApplication::processEvents();
+  EXPECT_EQ(tree->selectedNode(), tree->treeModel()->root());
+  EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("compromissos")));
+  EXPECT_FALSE(print->isEnabled());
+
+  const workspace::TreeNode* before = tree->treeModel()->root();
+  w.action(QStringLiteral("itmAtualizar"))->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(tree->treeModel()->root(), nullptr);
+  EXPECT_NE(tree->treeModel()->root(), before);  // built again
+  EXPECT_EQ(tree->treeModel()->root()->childCount(), 8);
+  EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("compromissos")));
+  w.close();
+}
+
+}  // namespace
