@@ -6,6 +6,7 @@
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 #include "app/windows/tfrmsplash.h"
+#include "app/windows/updatepane.h"
 
 #include "backup/automaticbackup.h"
 #include "backup/diskmedium.h"
@@ -112,6 +113,11 @@ void PleitorProgram::plugModules(PrincipalServices& services)
       *catalogue_, *prompt_, ServiceAddresses::read(config).publication, [this] { return principal_.get(); },
       [this] { return window_.get(); });
   lawsuitPane_->plug(services);
+
+  // The update manager and the robot: made when the robot is first started.
+  updatePane_ = std::make_unique<UpdatePane>(config, *prompt_, *catalogue_, ServiceAddresses::read(config).fileServer,
+                                             [this] { return principal_.get(); }, [this] { return window_.get(); });
+  updatePane_->plug(services);
 
   // System files from the file server.
   if (!services.refreshSystemFiles) {

@@ -34,6 +34,7 @@ class LawsuitPane;
 class Principal;
 class TfrmPrincipal;
 class TfrmSplash;
+class UpdatePane;
 
 class PleitorProgram {
 public:
@@ -62,6 +63,7 @@ public:
   Principal* principal() { return principal_.get(); }
   TfrmPrincipal* window() { return window_.get(); }
   TfrmSplash* splash() { return splash_.get(); }
+  UpdatePane* updatePane() { return updatePane_.get(); }
 
 private:
   // Each module's part of the main window's services.
@@ -78,6 +80,8 @@ private:
   std::unique_ptr<TfrmSplash> splash_;
   std::unique_ptr<Principal> principal_;
   std::unique_ptr<TfrmPrincipal> window_;
+  // Goes first: its window and robot end while the data module still exists.
+  std::unique_ptr<UpdatePane> updatePane_;
 };
 
 }  // namespace app

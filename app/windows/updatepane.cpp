@@ -1,0 +1,245 @@
+#include "app/windows/updatepane.h"
+
+#include "app/automaticupdate.h"
+#include "app/principal.h"
+#include "app/principalservices.h"
+#include "app/windows/tfrmprincipal.h"
+#include "app/windows/tfrmprogresso.h"
+
+#include "update/courtcatalogue.h"
+#include "update/run/filerefreshstep.h"
+#include "update/run/updatemanager.h"
+#include "update/run/windows/tfrmgerenteconsulta.h"
+#include "update/systemfilerefresh.h"
+
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/keys.h"
+#include "core/prompt.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+const QString kAttention = QStringLiteral("Atenção");
+}
+
+UpdatePane::UpdatePane(core::TConfig& config, core::Prompt& prompt, const update::CourtCatalogue& catalogue,
+                       QUrl fileServer, std::function<Principal*()> principal,
+                       std::function<TfrmPrincipal*()> window)
+    : config_(config), prompt_(prompt), courts_(catalogue, [&config] { return config.flags().test; }),
+      catalogue_(catalogue), fileServer_(std::move(fileServer)), principal_(std::move(principal)),
+      window_(std::move(window))
+{
+}
+
+UpdatePane::~UpdatePane()
+{
+  // The window goes before the manager it draws.
+  delete gerente_.data();
+}
+
+void UpdatePane::plug(PrincipalServices& services)
+{
+  if (!services.updateManager)
+    services.updateManager = this;
+}
+
+void UpdatePane::log(const QString& line) const
+{
+  if (Principal* p = principal_())
+    if (storage::TmodDados* d = p->dados())
+      d->log(line);
+}
+
+update::UpdateManager& UpdatePane::ensure()
+{
+  if (manager_)
+    return *manager_;
+  const QUrl base = fileServer_.isEmpty() ? QUrl(QString::fromLatin1(update::kDefaultFileServerUrl)) : fileServer_;
+  refresh_ = std::make_unique<update::SystemFileRefresh>(config_, base, config_.programDir(),
+                                                         [this](const QString& line) { log(line); });
+  storage::TmodDados* dados = principal_() ? principal_()->dados() : nullptr;
+  update::UpdateManager::Environment env;
+  env.config = &config_;
+  env.prompt = &prompt_;
+  env.courts = &courts_;
+  env.log = [this](const QString& line) { log(line); };
+  env.machineName = dados ? dados->machineName() : QString();
+  env.refreshSystemFiles = update::refreshStep(*refresh_);
+  env.cancelRefresh = update::refreshCancel(*refresh_);
+  env.dados = dados;
+  env.courtCode = [this](const QString& shortName) { return catalogue_.codigoOrgao(shortName); };
+  if (TfrmPrincipal* w = window_())
+    env.progress = &w->progress();
+  manager_ = std::make_unique<update::UpdateManager>(env);
+  QObject::connect(manager_.get(), &update::UpdateManager::robotReady, [this](bool ready) {
+    if (readyHandler_)
+      readyHandler_(ready);
+  });
+  QObject::connect(manager_.get(), &update::UpdateManager::shown, [this] {
+    if (startedHandler_)
+      startedHandler_();
+  });
+  QObject::connect(manager_.get(), &update::UpdateManager::closed, [this] {
+    if (endedHandler_)
+      endedHandler_();
+  });
+  if (TfrmPrincipal* w = window_())
+    connectWindow(*w);
+  return *manager_;
+}
+
+void UpdatePane::connectWindow(TfrmPrincipal& window)
+{
+  gerente_ = new update::TfrmGerenteConsulta(*manager_);
+  window.setUpdateManagerWindow(gerente_);
+  const auto onAction = [&window](const char* name, auto&& slot) {
+    if (QAction* a = window.action(QLatin1String(name)))
+      QObject::connect(a, &QAction::triggered, a, slot);
+  };
+  if (QToolButton* b = window.button(QStringLiteral("btnConsulta")))
+    QObject::connect(b, &QToolButton::clicked, b, [this] { consulta(); });
+  onAction("itmConsulta", [this] { consulta(); });
+  onAction("itmConsProblemas", [this] { consultaProblemas(); });
+  onAction("popConsProblemas", [this] { consultaProblemas(); });
+  onAction("popReiniciarAtualizador", [this] { reiniciarAtualizador(); });
+  onAction("itmForcaAtualizacaoRobot", [this] { forcaAtualizacaoRobot(); });
+}
+
+// ---- UpdateManagerLink ------------------------------------------------------------------
+
+void UpdatePane::startRobot()
+{
+  ensure().iniciaRobot();
+}
+
+std::optional<int> UpdatePane::robotExitCode() const
+{
+  if (!manager_ || manager_->robot().processId() <= 0)
+    return -1;
+  if (manager_->robot().processRunning())
+    return std::nullopt;
+  return manager_->robot().processExitCode().value_or(1);  // ended by a signal: a failure
+}
+
+void UpdatePane::setRobotReadyHandler(std::function<void(bool)> handler)
+{
+  readyHandler_ = std::move(handler);
+}
+
+void UpdatePane::setRunHandlers(std::function<void()> started, std::function<void()> ended)
+{
+  startedHandler_ = std::move(started);
+  endedHandler_ = std::move(ended);
+}
+
+bool UpdatePane::running() const
+{
+  return manager_ && (manager_->running() || manager_->visible());
+}
+
+void UpdatePane::clearQueue()
+{
+  ensure().queue().limpaConsulta();
+}
+
+bool UpdatePane::enqueue(const QueuedLawsuit& lawsuit)
+{
+  const QDateTime lastQuery = lawsuit.lastQuery.isValid() ? QDateTime(lawsuit.lastQuery, QTime(0, 0)) : QDateTime();
+  return ensure().queue().incluiConsulta(lawsuit.folder, lawsuit.court, QString(), lastQuery, lawsuit.key);
+}
+
+int UpdatePane::queueSize() const
+{
+  return manager_ ? manager_->queue().contaConsulta() : 0;
+}
+
+void UpdatePane::startRun()
+{
+  ensure().executaConsulta();
+}
+
+QStringList UpdatePane::occurrences() const
+{
+  QStringList lines;
+  if (!manager_)
+    return lines;
+  const update::OccurrenceList& list = manager_->occurrences();
+  for (int i = 0; i < list.size(); ++i)
+    lines << list.displayText(i);
+  return lines;
+}
+
+void UpdatePane::release()
+{
+  if (manager_ && manager_->robot().processRunning())
+    manager_->encerraRobot();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void UpdatePane::consulta()
+{
+  Principal* principal = principal_();
+  storage::TmodDados* dados = principal ? principal->dados() : nullptr;
+  if (!principal || !dados || !dados->opened())
+    return;
+  update::UpdateManager& manager = ensure();
+  if (principal->consultaImage() == Principal::RobotFailed) {
+    log(QStringLiteral("Reiniciando robot..."));
+    manager.iniciaRobot();
+  }
+  if (principal->consultaImage() != Principal::RobotReady)
+    return;
+  manager.limpaGerente();
+  manager.queue().limpaConsulta();
+  const auto lawsuits = AutomaticUpdate::select(dados->processo(), QDate::currentDate(), false);
+  for (const QueuedLawsuit& lawsuit : lawsuits)
+    enqueue(lawsuit);
+  manager.executaConsulta();
+}
+
+void UpdatePane::consultaProblemas()
+{
+  Principal* principal = principal_();
+  storage::TmodDados* dados = principal ? principal->dados() : nullptr;
+  if (!dados || !dados->opened())
+    return;
+  update::UpdateManager& manager = ensure();
+  const update::OccurrenceList& list = manager.occurrences();
+  if (list.isEmpty()) {
+    prompt_.warning(kAttention, QStringLiteral("Não existem processos para consulta"));
+    return;
+  }
+  storage::DataSet& processo = dados->processo();
+  const storage::DataSet::KeepTag keep(processo);
+  processo.selectTag(QStringLiteral("PRIMARYKEY"));
+  for (int i = 0; i < list.size(); ++i) {
+    const update::OccurrenceList::Entry e = list.entry(i);
+    if (e.court <= 0 || !processo.seek(core::lawsuitIndexKey(e.folder, e.court, e.key)))
+      continue;
+    const QDate last = processo.date("DTULTTRAM");
+    if (!manager.queue().incluiConsulta(e.folder, e.court, QString(),
+                                        last.isValid() ? QDateTime(last, QTime(0, 0)) : QDateTime(), e.key)) {
+      prompt_.warning(kAttention, QStringLiteral("Não foi possível inserir o processo da consulta expressa"));
+      break;
+    }
+  }
+  manager.executaConsultaExpressa();
+}
+
+void UpdatePane::reiniciarAtualizador()
+{
+  ensure().reiniciarAtualizador();
+}
+
+void UpdatePane::forcaAtualizacaoRobot()
+{
+  ensure().forcaAtualizacaoRobot();
+}
+
+}  // namespace app
