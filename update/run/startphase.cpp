@@ -2,6 +2,8 @@
 
 #include "update/run/runlock.h"
 
+#include <exception>
+
 namespace update {
 
 namespace {
@@ -63,7 +65,19 @@ void StartPhase::locked()
   if (refresh_) {
     refreshing_ = true;
     QString error;
-    const bool ok = refresh_([this](const QString& text) { setStatus(text); }, &error);
+    bool ok = false;
+    try {
+      ok = refresh_([this](const QString& text) { setStatus(text); }, &error);
+    } catch (const std::exception&) {
+      refreshing_ = false;
+      progressTimer_.stop();
+      log_(QStringLiteral("** Erro iniciando o acompanhamento da conexão."));
+      lock_.release();
+      visible_ = false;
+      emit changed();
+      emit failed();
+      return;
+    }
     refreshing_ = false;
     if (!ok) {
       log_(QStringLiteral("Erro atualizando arquivos dll! ") + error);

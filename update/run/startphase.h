@@ -7,6 +7,7 @@
 //   waiting --cancel--> done without the lock (finished(true))
 //   refreshing --cancel--> marked cancelled; done after the refresh
 //                          (finished(true), the lock is held)
+//   refreshing --exception--> lock released, failed()
 //
 // The status label always shows what happens ("Situação Atual: ...").
 #pragma once
@@ -55,6 +56,8 @@ public:
 signals:
   void changed();
   void finished(bool cancelled);
+  // The start phase broke down (the lock is released again); no run follows.
+  void failed();
 
 private:
   void tryLock();

@@ -99,6 +99,12 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
   startPhase_->setRefresh(env_.refreshSystemFiles);
   startPhase_->setRefreshCancel(env_.cancelRefresh);
   connect(startPhase_.get(), &StartPhase::finished, this, &UpdateManager::onStartPhaseFinished);
+  connect(startPhase_.get(), &StartPhase::failed, this, [this] {
+    env_.prompt->warning(QStringLiteral("Desculpe"), QStringLiteral("A consulta não poderá ser realizada."));
+    markCancelled();
+    display_.consultador = startPhase_->status();
+    endRun(RunType::Plugin);
+  });
 
   retryTimer_.setInterval(1000);
   connect(&retryTimer_, &QTimer::timeout, this, [this] {

@@ -111,4 +111,25 @@ TEST(StartPhase, CancelDuringTheRefreshEndsCancelledWithTheLock)
   EXPECT_TRUE(mine.held());  // the run proper releases it
 }
 
+TEST(StartPhase, BrokenRefreshReleasesTheLockAndFails)
+{
+  QTemporaryDir tmp;
+  RunLock mine(tmp.path());
+  QStringList log;
+  StartPhase phase(mine, [&](const QString& l) { log << l; });
+  phase.setRefresh([](const std::function<void(const QString&)>&, QString*) -> bool {
+    throw std::runtime_error("disco cheio");
+  });
+  int failed = 0;
+  int finished = 0;
+  QObject::connect(&phase, &StartPhase::failed, [&] { ++failed; });
+  QObject::connect(&phase, &StartPhase::finished, [&] { ++finished; });
+  phase.begin();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(mine.held());
+  EXPECT_FALSE(phase.visible());
+  EXPECT_TRUE(log.contains(QStringLiteral("** Erro iniciando o acompanhamento da conexão.")));
+}
+
 }  // namespace
