@@ -1,0 +1,164 @@
+// The update manager plugged into the program, with the real robot: an
+// unattended "-CONSULTATODOS -FECHANOFIM" start on the fixture installation
+// queries the robot's courts, writes the summary and closes the program.
+#include "appfixture.h"
+
+#include "app/principal.h"
+#include "app/windows/pleitorprogram.h"
+#include "app/windows/tfrmprincipal.h"
+#include "app/windows/updatepane.h"
+
+#include "update/run/updatemanager.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QUuid>
+
+using app::test::Installation;
+using app::test::waitFor;
+
+namespace {
+
+const QString kRobot = QStringLiteral(PLEITOR_BINARY_DIR "/tools/robotplx/robotplx");
+
+class UpdatePaneTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+      new QApplication(argc_, argv_);
+  }
+
+  // The installation's robot: ours, answering from a folder, with a
+  // transcript of what it received.
+  void installRobot()
+  {
+    answers = inst.root.filePath(QStringLiteral("respostas"));
+    transcript = inst.root.filePath(QStringLiteral("transcricao.txt"));
+    const QString script = inst.parentDir() + QStringLiteral("RobotPlx/robotPleitor.sh");
+    QDir().mkpath(QFileInfo(script).path());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\nexec '" + kRobot + "' \"$1\" --answers '" + answers + "' --transcript '" + transcript +
+             "'\n")
+                .toUtf8());
+    f.close();
+    QDir().mkpath(answers + QStringLiteral("/7"));
+    QFile answer(answers + QStringLiteral("/7/01.3090839-75.2009.8.26.0011.json"));
+    ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+    answer.write(R"({"tipoResposta":"COMPLETA","processo":{"andamentos":[{"data":"2024-05-01T09:00","texto":"Conclusos"}]}})");
+  }
+
+  QStringList received() const
+  {
+    QFile f(transcript);
+    QStringList out;
+    if (f.open(QIODevice::ReadOnly))
+      for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(QLatin1String("< ")))
+          out << line.mid(2);
+    return out;
+  }
+
+  std::unique_ptr<app::PleitorProgram> makeProgram(const QStringList& arguments)
+  {
+    app::PleitorProgram::Options o;
+    o.environment = inst.environment();
+    o.arguments = arguments;
+    o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    o.prompt = &inst.prompt;
+    o.services = inst.quietServices();
+    return std::make_unique<app::PleitorProgram>(std::move(o));
+  }
+
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "updatepane_guitest";
+  static inline char* argv_[] = {arg0_, nullptr};
+
+  Installation inst;
+  QString answers;
+  QString transcript;
+};
+
+TEST_F(UpdatePaneTest, UnattendedUpdateOfEveryLawsuitThenTheProgramCloses)
+{
+  inst.copyFixtureData();
+  installRobot();
+  auto program = makeProgram({QStringLiteral("-CONSULTATODOS"), QStringLiteral("-FECHANOFIM")});
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return inst.logHas(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")); },
+                      60000))
+      << inst.logLines().join(u'\n').toStdString();
+
+  // The robot got the header, one request per lawsuit of its court and "EOF".
+  const QStringList got = received();
+  ASSERT_GE(got.size(), 3);
+  const QJsonArray courts = QJsonDocument::fromJson(got.at(1).toUtf8())
+                                .object()
+                                .value(QStringLiteral("cabecalhoConsultas"))
+                                .toObject()
+                                .value(QStringLiteral("tribunais"))
+                                .toArray();
+  ASSERT_FALSE(courts.isEmpty());
+  int requests = 0;
+  QStringList names;
+  for (const QJsonValue& court : courts) {
+    names << court.toObject().value(QStringLiteral("c")).toString();
+    requests += court.toObject().value(QStringLiteral("v")).toString().toInt();
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("T7")));
+  EXPECT_EQ(got.indexOf(QStringLiteral("EOF")), 2 + requests);
+
+  // The summary, then the close at the end.
+  const QRegularExpression summary(QStringLiteral("^(\\d+) de (\\d+) processo\\(s\\) atualizado\\(s\\) com sucesso\\.$"));
+  QString summaryLine;
+  for (const QString& line : inst.logLines())
+    if (summary.match(line).hasMatch())
+      summaryLine = line;
+  ASSERT_FALSE(summaryLine.isEmpty());
+  EXPECT_GE(summary.match(summaryLine).captured(1).toInt(), 1);
+  const qsizetype closing = inst.logIndex(QStringLiteral("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)"));
+  EXPECT_GT(closing, inst.logIndex(summaryLine));
+  EXPECT_GT(inst.logIndex(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")), closing);
+  EXPECT_TRUE(waitFor([&] { return !program->window()->isVisible(); }, 10000));
+}
+
+TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWindow)
+{
+  inst.copyFixtureData();
+  installRobot();
+  auto program = makeProgram({});
+  ASSERT_FALSE(program->start().has_value());
+  // Ready: the robot connected and the button shows it.
+  ASSERT_TRUE(waitFor([&] {
+    update::UpdateManager* m = program->updatePane()->manager();
+    return m && m->robot().isConnected() && program->principal()->consultaImage() == app::Principal::RobotReady;
+  })) << inst.logLines().join(u'\n').toStdString();
+  app::TfrmPrincipal& w = *program->window();
+  QToolButton* consulta = w.button(QStringLiteral("btnConsulta"));
+  ASSERT_NE(consulta, nullptr);
+  ASSERT_TRUE(consulta->isEnabled());
+  update::UpdateManager* manager = program->updatePane()->manager();
+  ASSERT_NE(manager, nullptr);
+
+  consulta->click();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000))
+      << inst.logLines().join(u'\n').toStdString();
+  QWidget* gerente = w.findChild<QWidget*>(QStringLiteral("frmGerenteConsulta"));
+  ASSERT_NE(gerente, nullptr);
+  EXPECT_TRUE(gerente->isVisible());
+  EXPECT_TRUE(manager->display().result.endsWith(QStringLiteral("processo(s) atualizado(s) com sucesso.")));
+
+  // "Retorna" gives the window back to the tree and the page.
+  manager->retorna();
+  EXPECT_TRUE(waitFor([&] { return !gerente->isVisible(); }, 5000));
+  EXPECT_TRUE(inst.logHas(QStringLiteral("_GerenteConsultaClose")));
+}
+
+}  // namespace
