@@ -53,7 +53,7 @@ ProcessGroup::ProcessGroup() = default;
 ProcessGroup::~ProcessGroup()
 {
   if (pid_ > 0 && isRunning())
-    terminate(kDestructorGraceMsecs);
+    terminate(kDestructorGraceMsecs, Wait::Quiet);
   // Reap the child so QProcess does not find it still running.
   if (process_ && process_->state() != QProcess::NotRunning)
     process_->waitForFinished(kKillWaitMsecs);
@@ -100,7 +100,7 @@ std::optional<int> ProcessGroup::exitCode() const
   return process_->exitCode();
 }
 
-bool ProcessGroup::waitForEnd(int msecs)
+bool ProcessGroup::waitForEnd(int msecs, Wait wait)
 {
   if (pid_ <= 0)
     return true;
@@ -108,7 +108,8 @@ bool ProcessGroup::waitForEnd(int msecs)
   while (groupAlive(pid_)) {
     if (deadline.hasExpired())
       return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMsecs);
+    if (wait == Wait::ProcessingEvents)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMsecs);
     QThread::msleep(kPollMsecs);
   }
   // Let QProcess notice its child's end, so exitCode() can be read.
@@ -117,15 +118,15 @@ bool ProcessGroup::waitForEnd(int msecs)
   return true;
 }
 
-bool ProcessGroup::terminate(int graceMsecs)
+bool ProcessGroup::terminate(int graceMsecs, Wait wait)
 {
   if (pid_ <= 0 || !groupAlive(pid_))
-    return waitForEnd(0);
+    return waitForEnd(0, wait);
   ::kill(static_cast<pid_t>(-pid_), SIGTERM);
-  if (waitForEnd(graceMsecs))
+  if (waitForEnd(graceMsecs, wait))
     return true;
   ::kill(static_cast<pid_t>(-pid_), SIGKILL);
-  return waitForEnd(kKillWaitMsecs);
+  return waitForEnd(kKillWaitMsecs, wait);
 }
 
 bool ProcessGroup::groupAlive(qint64 pgid)

@@ -8,7 +8,8 @@
 // someone else do not count.
 //
 // Waits let pending events through (the program's windows keep working and
-// the child's end is noticed).
+// the child's end is noticed), except where the caller asks for a quiet
+// wait (an owner being destroyed must not see its own events again).
 #pragma once
 
 #include <QString>
@@ -39,12 +40,14 @@ public:
   // The started process's exit code once it has ended normally.
   std::optional<int> exitCode() const;
 
+  enum class Wait { ProcessingEvents, Quiet };
+
   // Waits up to `msecs` for the whole group to end. True when it has.
-  bool waitForEnd(int msecs);
+  bool waitForEnd(int msecs, Wait wait = Wait::ProcessingEvents);
   // Asks the group to end (SIGTERM), waits up to `graceMsecs`, then kills
   // what is left (SIGKILL) and waits a little more. True when the group has
   // ended.
-  bool terminate(int graceMsecs);
+  bool terminate(int graceMsecs, Wait wait = Wait::ProcessingEvents);
 
   // True while any process of group `pgid` other than a zombie exists.
   static bool groupAlive(qint64 pgid);

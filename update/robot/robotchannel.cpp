@@ -30,12 +30,14 @@ RobotChannel::RobotChannel(Environment env, QObject* parent)
 
 RobotChannel::~RobotChannel()
 {
+  // No event of this channel or its owner may run from here on: the waits
+  // below are quiet.
   link_.disconnect(this);
-  if (link_.isConnected()) {
-    link_.send(kQuit);
-    process_.waitForEnd(env_.quitGraceMsecs);
+  if (link_.isConnected() && link_.send(kQuit)) {
+    link_.flush();
+    process_.waitForEnd(env_.quitGraceMsecs, RobotProcess::Wait::Quiet);
   }
-  // The process group ends with the process object.
+  // What is left of the robot's group ends with the process object.
 }
 
 void RobotChannel::log(const QString& text) const

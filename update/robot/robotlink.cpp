@@ -62,6 +62,13 @@ void RobotLink::close()
     client_->abort();
 }
 
+void RobotLink::flush()
+{
+  if (client_)
+    while (client_->bytesToWrite() > 0 && client_->waitForBytesWritten(1000)) {
+    }
+}
+
 void RobotLink::setMaxLineBytes(qsizetype bytes)
 {
   accumulator_ = LineAccumulator(bytes);

@@ -52,6 +52,8 @@ public:
   bool send(const QString& line, const QString& traceText = {});
   // Closes the current link; disconnected() follows.
   void close();
+  // Writes out what was sent, waiting for the socket (no events run).
+  void flush();
 
   // Limits the accumulator (tests).
   void setMaxLineBytes(qsizetype bytes);

@@ -26,8 +26,9 @@ public:
   qint64 pid() const { return group_.pid(); }  // 0 before the first start
   bool isRunning() const { return group_.isRunning(); }
   std::optional<int> exitCode() const { return group_.exitCode(); }
-  bool waitForEnd(int msecs) { return group_.waitForEnd(msecs); }
-  bool terminate(int graceMsecs) { return group_.terminate(graceMsecs); }
+  using Wait = platform::ProcessGroup::Wait;
+  bool waitForEnd(int msecs, Wait wait = Wait::ProcessingEvents) { return group_.waitForEnd(msecs, wait); }
+  bool terminate(int graceMsecs, Wait wait = Wait::ProcessingEvents) { return group_.terminate(graceMsecs, wait); }
 
 private:
   RobotFiles files_;

@@ -4,8 +4,6 @@
 #include "update/run/queryqueue.h"
 #include "update/run/resultsink.h"
 
-#include "core/prompt.h"
-
 #include <QMetaObject>
 
 namespace update {
@@ -110,7 +108,7 @@ void PluginChannel::startSlot(int slot)
     PluginCourt& court = plan_.courts[lawsuit.courtIndex];
     if (!court.loaded) {
       if (!env_.libraries->load(court.court)) {
-        env_.prompt->warning(QStringLiteral("Atenção"),
+        env_.warn(QStringLiteral("Atenção"),
                              QStringLiteral("Não foi possível carregar o arq. ") +
                                  PluginLibraries::libraryName(court.court) +
                                  QStringLiteral(". A atualização com o tribunal será cancelada."));

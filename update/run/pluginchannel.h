@@ -28,10 +28,6 @@
 #include <functional>
 #include <memory>
 
-namespace core {
-class Prompt;
-}
-
 namespace update {
 
 class OccurrenceList;
@@ -48,7 +44,9 @@ public:
     ResultSink* sink = nullptr;
     QueryQueue* queue = nullptr;
     OccurrenceList* occurrences = nullptr;
-    core::Prompt* prompt = nullptr;
+    // A message for the user (caption, text): a message box, or the log in
+    // an unattended run.
+    std::function<void(const QString&, const QString&)> warn;
     std::function<void(const QString&)> log;
     // "usuario=" and "senha=" lines of the error report.
     std::function<QStringList()> reportIdentity;

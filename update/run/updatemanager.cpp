@@ -100,7 +100,7 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
   startPhase_->setRefreshCancel(env_.cancelRefresh);
   connect(startPhase_.get(), &StartPhase::finished, this, &UpdateManager::onStartPhaseFinished);
   connect(startPhase_.get(), &StartPhase::failed, this, [this] {
-    env_.prompt->warning(QStringLiteral("Desculpe"), QStringLiteral("A consulta não poderá ser realizada."));
+    warn(QStringLiteral("Desculpe"), QStringLiteral("A consulta não poderá ser realizada."));
     markCancelled();
     display_.consultador = startPhase_->status();
     endRun(RunType::Plugin);
@@ -125,8 +125,10 @@ UpdateManager::~UpdateManager()
 {
   // The channels go first: their last signals must not reach a half-gone manager.
   plugins_.reset();
-  if (robot_)
+  if (robot_) {
     robot_->disconnect(this);
+    robot_->trace().disconnect(this);
+  }
   robot_.reset();
 }
 
@@ -137,7 +139,7 @@ void UpdateManager::makePluginChannel()
   env.sink = sink_.get();
   env.queue = &queue_;
   env.occurrences = &occurrences_;
-  env.prompt = env_.prompt;
+  env.warn = [this](const QString& caption, const QString& text) { warn(caption, text); };
   env.log = [this](const QString& t) { log(t); };
   env.reportIdentity = [this] {
     return QStringList{QStringLiteral("usuario=") + env_.config->accountUser(),
@@ -195,6 +197,14 @@ void UpdateManager::log(const QString& text) const
 {
   if (env_.log)
     env_.log(text);
+}
+
+void UpdateManager::warn(const QString& caption, const QString& text)
+{
+  if (env_.config->flags().closeAtEnd)
+    log(text);
+  else
+    env_.prompt->warning(caption, text);
 }
 
 QDateTime UpdateManager::now() const
@@ -346,7 +356,7 @@ void UpdateManager::startRun(bool suppressNotice)
 bool UpdateManager::buildRun()
 {
   if (queue_.contaConsulta() == 0)
-    env_.prompt->warning(kAttention, QStringLiteral("Não existem processos para consulta"));
+    warn(kAttention, QStringLiteral("Não existem processos para consulta"));
   bool ok = true;
   try {
     RunPlan plan = RunPlan::build(queue_, *env_.courts, robot_->requests(), env_.progress);
@@ -358,7 +368,10 @@ bool UpdateManager::buildRun()
     display_.progressMax = 0;
     if (env_.progress)
       env_.progress->finish();
-    env_.prompt->error(kAttention, QStringLiteral("Falha na montagem da consulta. ") + e.message());
+    if (env_.config->flags().closeAtEnd)
+      log(QStringLiteral("Falha na montagem da consulta. ") + e.message());
+    else
+      env_.prompt->error(kAttention, QStringLiteral("Falha na montagem da consulta. ") + e.message());
     ok = false;
   }
   if (!counters_.retryMode())
@@ -627,12 +640,13 @@ void UpdateManager::retorna()
 
 void UpdateManager::iniciaRobot()
 {
-  robot_->iniciaRobot();
+  if (robot_)  // a queued restart may come while the manager goes away
+    robot_->iniciaRobot();
 }
 
 bool UpdateManager::encerraRobot()
 {
-  return robot_->encerraRobot();
+  return robot_ && robot_->encerraRobot();
 }
 
 void UpdateManager::reiniciarAtualizador()

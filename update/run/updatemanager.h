@@ -170,6 +170,9 @@ private:
   void close();
   void changed() { emit displayChanged(); }
   void log(const QString& text) const;
+  // A message for the user; in an unattended run (closing at the end) it
+  // goes to the log, since nobody is there to close a message box.
+  void warn(const QString& caption, const QString& text);
   void pause(int msecs);
   QDateTime now() const;
   QString courtName(int court) const;

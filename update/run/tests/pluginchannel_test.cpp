@@ -50,7 +50,7 @@ struct Bench {
     env.sink = &sink;
     env.queue = &queue;
     env.occurrences = &occurrences;
-    env.prompt = &prompt;
+    env.warn = [this](const QString& caption, const QString& text) { prompt.warning(caption, text); };
     env.log = [this](const QString& l) { log << l; };
     env.reportIdentity = [] { return QStringList{QStringLiteral("usuario=u"), QStringLiteral("senha=s")}; };
     channel = std::make_unique<PluginChannel>(env);

@@ -283,4 +283,21 @@ TEST_F(UpdateRun, EncerraRobotReportsSuccessOnlyWhenTheWholeGroupEnded)
   EXPECT_TRUE(waitFor([&] { return !b.ready; }, 5000));
 }
 
+TEST_F(UpdateRun, UnattendedRunLogsWhatItWouldOtherwiseAskAndCloses)
+{
+  ManagerBench b(inst);
+  b.config.flags().closeAtEnd = true;
+  int closed = 0;
+  QObject::connect(b.manager.get(), &UpdateManager::closed, [&] { ++closed; });
+  // A court served by a plug-in, which this program cannot load.
+  b.manager->queue().incluiConsulta(1, 51, {}, QDateTime(), QStringLiteral("A.1"));
+  b.manager->executaConsulta();
+  ASSERT_TRUE(waitFor([&] { return closed == 1; }, 10000)) << b.log.join(u'\n').toStdString();
+  EXPECT_TRUE(b.prompt.messages().isEmpty());
+  EXPECT_TRUE(b.logHas(QStringLiteral(
+      "Não foi possível carregar o arq. trib51.so. A atualização com o tribunal será cancelada.")));
+  EXPECT_TRUE(b.logHas(QStringLiteral("0 de 1 processo(s) atualizado(s) com sucesso.")));
+  EXPECT_TRUE(b.logHas(QStringLiteral("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)")));
+}
+
 }  // namespace
