@@ -1,6 +1,7 @@
 #include "tools/demo/demoinstallation.h"
 
 #include "tools/demo/demolawsuits.h"
+#include "tools/demo/demorobot.h"
 
 #include "app/serviceaddresses.h"
 
@@ -211,7 +212,7 @@ bool DemoInstallation::build(const Options& o, QString* error)
   storage::StructureFile::write(program + QStringLiteral("Stru.db"));
   if (!pointServices(o.demoDir, kNowhere, error))
     return false;
-  return fillData(o, error);
+  return fillData(o, error) && DemoRobot::write(o.demoDir, DemoLawsuits::make(o.today), o.today, error);
 }
 
 bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)

@@ -9,6 +9,8 @@
 //     Stru.db                the structure file
 //     dados/                 the data directory: folders, lawsuits (see
 //                            demolawsuits.h), the hearings' appointments
+//   DEMO/RobotPlx/           the robot's start script and recorded court
+//                            answers (see demorobot.h)
 //   DEMO/servicos/           fake-services' fixture folder
 //     plx2/orgaos.xml        the file server's catalogue (same time stamp as
 //                            the installed one, so it counts as current)

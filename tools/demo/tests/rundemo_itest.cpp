@@ -40,6 +40,12 @@ TEST(RunDemo, HeadlessRunBuildsTheDemoStartsTheServicesAndClosesInOrder)
   EXPECT_TRUE(out.contains(">>> Iniciando Pleitor")) << out.toStdString();
   EXPECT_FALSE(out.contains("Erro atualizando arquivos dll!")) << out.toStdString();
   EXPECT_TRUE(out.contains("Fim Ok - Fecha Pleitor")) << out.toStdString();
+  // The automatic update of every lawsuit through the demo's robot, its
+  // summary, and the close at its end.
+  EXPECT_TRUE(out.contains("Inicializando AUTO-START")) << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression(" - [1-9]\\d* de \\d+ processo\\(s\\) atualizado\\(s\\) com sucesso\\.")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)")) << out.toStdString();
   EXPECT_TRUE(out.trimmed().endsWith("<<< Encerrando Pleitor")) << out.toStdString();
   // The program ran from the demo's program folder on its data.
   EXPECT_TRUE(QFile::exists(root.filePath("demo/Pleitor/pleitor")));
