@@ -2,7 +2,7 @@
 // installation: the panes hold them, "Imprime" follows the lawsuit page,
 // "Copiar o processo inteiro" follows the selection, "Início" and
 // "Recarregar lista de processos" work.
-#include "appfixture.h"
+#include "programtest.h"
 
 #include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
@@ -24,31 +24,7 @@ using app::test::waitFor;
 
 namespace {
 
-class LawsuitPaneTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      new QApplication(argc_, argv_);
-  }
-
-  std::unique_ptr<app::PleitorProgram> makeProgram()
-  {
-    app::PleitorProgram::Options o;
-    o.environment = inst.environment();
-    o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    o.prompt = &inst.prompt;
-    o.services = inst.quietServices();
-    return std::make_unique<app::PleitorProgram>(std::move(o));
-  }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "lawsuitpane_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-
-  Installation inst;
+class LawsuitPaneTest : public app::test::ProgramTest {
 };
 
 TEST_F(LawsuitPaneTest, TreeAndPageServeTheWindowsCommands)

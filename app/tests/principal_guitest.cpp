@@ -2,7 +2,7 @@
 // window: every toolbar button and menu item with its caption, shortcut,
 // state and status text, the panes, the occurrence panel, the resize rule,
 // the About box, and the close in order.
-#include "appfixture.h"
+#include "programtest.h"
 
 #include "app/commandtable.h"
 #include "app/principal.h"
@@ -33,32 +33,7 @@ namespace {
 using app::test::Installation;
 using app::test::waitFor;
 
-class ProgramGuiTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      new QApplication(argc_, argv_);
-  }
-
-  std::unique_ptr<app::PleitorProgram> makeProgram(const QStringList& arguments = {})
-  {
-    app::PleitorProgram::Options o;
-    o.environment = inst.environment();
-    o.arguments = arguments;
-    o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    o.prompt = &inst.prompt;
-    o.services = inst.quietServices();
-    return std::make_unique<app::PleitorProgram>(std::move(o));
-  }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "principal_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-
-  Installation inst;
+class ProgramGuiTest : public app::test::ProgramTest {
 };
 
 // What the main window offers, as the user sees it: control name, caption,

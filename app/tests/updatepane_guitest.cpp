@@ -1,7 +1,7 @@
 // The update manager plugged into the program, with the real robot: an
 // unattended "-CONSULTATODOS -FECHANOFIM" start on the fixture installation
 // queries the robot's courts, writes the summary and closes the program.
-#include "appfixture.h"
+#include "programtest.h"
 
 #include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
@@ -10,31 +10,20 @@
 
 #include "update/run/updatemanager.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QUuid>
 
-using app::test::Installation;
 using app::test::waitFor;
 
 namespace {
 
 const QString kRobot = QStringLiteral(PLEITOR_BINARY_DIR "/tools/robotplx/robotplx");
 
-class UpdatePaneTest : public ::testing::Test {
+class UpdatePaneTest : public app::test::ProgramTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      new QApplication(argc_, argv_);
-  }
-
   // The installation's robot: ours, answering from a folder, with a
   // transcript of what it received.
   void installRobot()
@@ -66,22 +55,6 @@ protected:
     return out;
   }
 
-  std::unique_ptr<app::PleitorProgram> makeProgram(const QStringList& arguments)
-  {
-    app::PleitorProgram::Options o;
-    o.environment = inst.environment();
-    o.arguments = arguments;
-    o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    o.prompt = &inst.prompt;
-    o.services = inst.quietServices();
-    return std::make_unique<app::PleitorProgram>(std::move(o));
-  }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "updatepane_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-
-  Installation inst;
   QString answers;
   QString transcript;
 };
