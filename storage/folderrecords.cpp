@@ -35,6 +35,17 @@ int FolderRecords::folderCount()
   return count;
 }
 
+QStringList FolderRecords::folderNames()
+{
+  DataSet& p = d_.pasta();
+  DataSet::KeepTag keep(p);
+  p.selectTag(QString());
+  QStringList names;
+  for (bool ok = p.top(); ok && !p.eof(); ok = p.skip())
+    names << p.text("NOME");
+  return names;
+}
+
 int FolderRecords::insertFolder(const QString& name)
 {
   TmodDados::Busy busy(d_);

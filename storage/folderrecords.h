@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace storage {
 
@@ -28,6 +29,8 @@ public:
   int folderCode(const QString& name);
   // Live folders.
   int folderCount();
+  // Names of the live folders in table order (the folder listing).
+  QStringList folderNames();
 
 private:
   TmodDados& d_;
