@@ -312,6 +312,11 @@ TEST_F(AdvancedRegistrationTest, HelpPageFollowsTheTypeAndAnAnchorChoosesIt)
   reg().helpNavigated(page + QStringLiteral("#zz"));
   EXPECT_EQ(reg().keySlots().typeCode(), QStringLiteral("01"));
   EXPECT_EQ(reg().keySlots().slot(2).text, QStringLiteral("77"));
+
+  // Anchors are lower case; the options they name are not.
+  reg().helpNavigated(page + QStringLiteral("#nj"));
+  EXPECT_EQ(reg().keySlots().typeCode(), QStringLiteral("NJ"));
+  EXPECT_EQ(labels(), QStringLiteral("Tipo,Unificado,-,-,-,-,-"));
 }
 
 TEST_F(AdvancedRegistrationTest, ReloadingTheCatalogueReadsTheFileAgain)

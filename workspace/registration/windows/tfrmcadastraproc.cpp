@@ -230,7 +230,7 @@ void TfrmCadastraProc::showHelp()
     return;
   shownHelp_ = address;
   const QUrl url = urlOf(address);
-  if (QFileInfo::exists(url.toLocalFile()))
+  if (QFileInfo(url.toLocalFile()).isFile())
     wbAjuda_->setSource(url);
   else
     wbAjuda_->clear();
