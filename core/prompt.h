@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace core {
 
 class Prompt {
@@ -24,6 +26,16 @@ public:
   // Qt's "Description (*.ext)" form.
   virtual QString chooseFile(const QString& caption, const QString& startPath,
                              const QString& filter, bool forSaving) = 0;
+  // A line of text typed into an input box that starts with `initial`;
+  // empty when cancelled. Forms that cannot ask (consoles) answer as
+  // cancelled.
+  virtual std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial)
+  {
+    (void)caption;
+    (void)label;
+    (void)initial;
+    return std::nullopt;
+  }
 };
 
 }  // namespace core

@@ -64,4 +64,12 @@ QString ScriptedPrompt::chooseFile(const QString& caption, const QString& startP
   return files_.takeFirst();
 }
 
+std::optional<QString> ScriptedPrompt::askText(const QString& caption, const QString& label, const QString& initial)
+{
+  messages_.append({QStringLiteral("text"), caption, label});
+  if (texts_.isEmpty())
+    throw Unexpected("unexpected input box: " + label.toStdString());
+  return texts_.takeFirst();
+}
+
 }  // namespace core

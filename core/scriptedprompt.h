@@ -17,7 +17,7 @@ namespace core {
 class ScriptedPrompt : public Prompt {
 public:
   struct Message {
-    QString kind;  // "information", "warning", "error", "yesno", "yesnocancel", "file"
+    QString kind;  // "information", "warning", "error", "yesno", "yesnocancel", "file", "text"
     QString caption;
     QString text;
   };
@@ -30,11 +30,13 @@ public:
   // Queue the answer of the next question (Yes/No/Cancel) or file choice.
   void answer(Answer a) { answers_.append(a); }
   void answerFile(const QString& path) { files_.append(path); }
+  // Queue what the next input box gets typed; nullopt cancels it.
+  void answerText(const std::optional<QString>& text) { texts_.append(text); }
 
   const QList<Message>& messages() const { return messages_; }
   QStringList texts() const;                 // every message text, in order
   bool saw(const QString& text) const;       // some message equals text
-  bool scriptExhausted() const { return answers_.isEmpty() && files_.isEmpty(); }
+  bool scriptExhausted() const { return answers_.isEmpty() && files_.isEmpty() && texts_.isEmpty(); }
   void clear() { messages_.clear(); }
 
   void information(const QString& caption, const QString& text) override;
@@ -44,6 +46,8 @@ public:
   Answer askYesNoCancel(const QString& caption, const QString& text) override;
   QString chooseFile(const QString& caption, const QString& startPath, const QString& filter,
                      bool forSaving) override;
+  // Recorded with the label as its text.
+  std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial) override;
 
 private:
   Answer nextAnswer(const QString& text);
@@ -51,6 +55,7 @@ private:
   QList<Message> messages_;
   QList<Answer> answers_;
   QStringList files_;
+  QList<std::optional<QString>> texts_;
 };
 
 }  // namespace core

@@ -75,4 +75,20 @@ QStringList OutrosMemo::relatedLawsuits(const QString& memo, int ownCourt, const
   return out;
 }
 
+OutrosMemo::RelatedKey OutrosMemo::relatedKey(const QString& value, int ownCourt, const CourtCodeOf& courtCodeOf)
+{
+  const QString v = value.trimmed();
+  const qsizetype colon = v.indexOf(u':');
+  if (colon < 0)
+    return {ownCourt, v};
+  RelatedKey out;
+  out.number = v.mid(colon + 1).trimmed();
+  const QString court = v.left(colon).trimmed();
+  bool isNumber = false;
+  out.court = court.toInt(&isNumber);
+  if (!isNumber)
+    out.court = courtCodeOf && !court.isEmpty() ? courtCodeOf(court).toInt() : 0;
+  return out;
+}
+
 }  // namespace storage

@@ -37,6 +37,19 @@ public:
   // without ":" gets ownCourt + ":" in front, and "=" in the relation
   // becomes "::".
   static QStringList relatedLawsuits(const QString& memo, int ownCourt, const CourtCodeOf& courtCodeOf);
+
+  // One value of that list taken apart. `court` is the number before ":"
+  // (0 when that part is not a number and names no court known to
+  // `courtCodeOf`; the court query writes -1 for a court it could not
+  // name), or ownCourt for a value without ":"; `number` is the rest.
+  struct RelatedKey {
+    int court = 0;
+    QString number;
+    // Names a lawsuit that can be looked up or registered: a known court
+    // and a number other than "-1".
+    bool usable() const { return court > 0 && !number.isEmpty() && number != QLatin1String("-1"); }
+  };
+  static RelatedKey relatedKey(const QString& value, int ownCourt, const CourtCodeOf& courtCodeOf = {});
 };
 
 }  // namespace storage

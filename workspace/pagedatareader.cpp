@@ -86,11 +86,8 @@ std::optional<LawsuitPageData> PageDataReader::read(const storage::LawsuitId& id
     r.description = eq < 0 ? line : line.left(eq);
     r.value = eq < 0 ? QString() : line.mid(eq + 1);
     if (!r.value.isEmpty() && context.inTree) {
-      const qsizetype colon = r.value.indexOf(u':');
-      bool isCode = false;
-      const int code = r.value.left(colon).toInt(&isCode);
-      const QString courtName = courts_.fullName(isCode ? code : 0);
-      r.inTree = context.inTree(courtName, colon < 0 ? r.value : r.value.mid(colon + 1));
+      const storage::OutrosMemo::RelatedKey k = storage::OutrosMemo::relatedKey(r.value, id.court);
+      r.inTree = context.inTree(courts_.fullName(k.court), k.number);
     }
     out.related.push_back(std::move(r));
   }

@@ -1,6 +1,7 @@
 #include "core/windows/dialogprompt.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace core {
@@ -44,6 +45,15 @@ QString DialogPrompt::chooseFile(const QString& caption, const QString& startPat
 {
   return forSaving ? QFileDialog::getSaveFileName(parent_, caption, startPath, filter)
                    : QFileDialog::getOpenFileName(parent_, caption, startPath, filter);
+}
+
+std::optional<QString> DialogPrompt::askText(const QString& caption, const QString& label, const QString& initial)
+{
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, initial, &ok);
+  if (!ok)
+    return std::nullopt;
+  return text;
 }
 
 }  // namespace core

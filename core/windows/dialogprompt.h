@@ -1,5 +1,5 @@
-// The Prompt form used by the program's windows: modal Qt message boxes and
-// file dialogs over a parent window.
+// The Prompt form used by the program's windows: modal Qt message boxes,
+// file dialogs and input boxes over a parent window.
 #pragma once
 
 #include "core/prompt.h"
@@ -19,6 +19,7 @@ public:
   Answer askYesNoCancel(const QString& caption, const QString& text) override;
   QString chooseFile(const QString& caption, const QString& startPath, const QString& filter,
                      bool forSaving) override;
+  std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial) override;
 
 private:
   QWidget* parent_;

@@ -1,0 +1,26 @@
+#include "workspace/registration/databasefailure.h"
+
+#include "core/error.h"
+#include "core/prompt.h"
+
+#include <QCoreApplication>
+
+namespace workspace {
+
+namespace {
+
+const char* const kCaption = QT_TRANSLATE_NOOP("DatabaseFailure", "Atenção");
+const char* const kMessage = QT_TRANSLATE_NOOP("DatabaseFailure", "Falha no acesso ao banco de dados, MSG %1");
+
+QString tr(const char* text) { return QCoreApplication::translate("DatabaseFailure", text); }
+
+}  // namespace
+
+void DatabaseFailure::show(core::Prompt& prompt, const std::exception& e)
+{
+  const auto* ce = dynamic_cast<const core::Error*>(&e);
+  const QString message = ce ? ce->message() : QString::fromUtf8(e.what());
+  prompt.error(tr(kCaption), tr(kMessage).arg(message));
+}
+
+}  // namespace workspace

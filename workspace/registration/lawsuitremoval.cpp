@@ -1,0 +1,104 @@
+#include "workspace/registration/lawsuitremoval.h"
+
+#include "workspace/expresslist.h"
+#include "workspace/lawsuittreecontroller.h"
+#include "workspace/registration/databasefailure.h"
+#include "workspace/treemodel.h"
+
+#include "storage/dataset.h"
+#include "storage/lawsuitrecords.h"
+#include "storage/tmoddados.h"
+
+#include "core/prompt.h"
+
+#include <QCoreApplication>
+
+namespace workspace {
+
+namespace {
+
+const char* const kCaptionConfirm = QT_TRANSLATE_NOOP("LawsuitRemoval", "Confirmação de exclusão");
+const char* const kQuestion =
+    QT_TRANSLATE_NOOP("LawsuitRemoval", "Confirma a exclusão do processo %1 e todos os seus andamentos?");
+const char* const kRemoveLog = QT_TRANSLATE_NOOP("LawsuitRemoval", "[T%1] %2 %3 (Excluir Processo)");
+const char* const kCaptionAttention = QT_TRANSLATE_NOOP("LawsuitRemoval", "Atenção");
+const char* const kNotFound = QT_TRANSLATE_NOOP(
+    "LawsuitRemoval", "O processo %1 não foi encontrado no banco de dados; nada foi excluído.");
+const char* const kCaptionApp = QT_TRANSLATE_NOOP("LawsuitRemoval", "Pleitor");
+const char* const kPushAuxFailed = QT_TRANSLATE_NOOP("LawsuitRemoval", "Erro editando a tabela PushAux");
+
+QString tr(const char* text) { return QCoreApplication::translate("LawsuitRemoval", text); }
+
+// Push states of a lawsuit registered with the push service.
+bool pushRegistered(const QString& state)
+{
+  return state == QLatin1String("2") || state == QLatin1String("3") || state == QLatin1String("5");
+}
+
+}  // namespace
+
+LawsuitRemoval::LawsuitRemoval(storage::TmodDados& dados, LawsuitTreeController& tree, core::Prompt& prompt)
+    : d_(dados), tree_(tree), prompt_(prompt)
+{
+}
+
+bool LawsuitRemoval::removeCurrent() { return remove(tree_.currentNode()); }
+
+bool LawsuitRemoval::remove(TreeNode* lawsuit)
+{
+  if (!lawsuit || !lawsuit->isLawsuit())
+    return false;
+  const QString number = lawsuit->text;
+  if (!prompt_.askYesNo(tr(kCaptionConfirm), tr(kQuestion).arg(number)))
+    return false;
+
+  storage::TmodDados::Busy busy(d_);
+  const storage::LawsuitId id = tree_.lawsuitOf(lawsuit);
+  storage::DataSet& p = d_.processo();
+  QString pushState;
+  QString storedKey;
+  try {
+    p.selectTag(QStringLiteral("PRIMARYKEY"));
+    if (id.folder <= 0 || id.court <= 0 || !p.seek(id.indexKey())) {
+      prompt_.warning(tr(kCaptionAttention), tr(kNotFound).arg(number));
+      return false;
+    }
+    pushState = p.text("ESTADOPUSH");
+    storedKey = p.text("CHAVEPROC");
+    if (!d_.lawsuits().deleteLawsuit(id))
+      return false;  // refused; the user was told
+  } catch (const std::exception& e) {
+    p.cancel();
+    DatabaseFailure::show(prompt_, e);
+    return false;
+  }
+
+  d_.log(tr(kRemoveLog).arg(id.court).arg(id.folder).arg(number));
+  if (ExpressList* express = tree_.expressList()) {
+    try {
+      express->remove(id);
+    } catch (const std::exception& e) {
+      DatabaseFailure::show(prompt_, e);
+    }
+  }
+  tree_.model().removeNode(lawsuit);
+  if (pushRegistered(pushState))
+    queuePushRemoval(id.court, storedKey);
+  return true;
+}
+
+void LawsuitRemoval::queuePushRemoval(int court, const QString& key)
+{
+  storage::DataSet& aux = d_.pushAux();
+  try {
+    aux.append();
+    aux.setText("CHAVEPROC", key);
+    aux.setNumber("CODTRIB", court);
+    aux.post();  // a lawsuit queued already is dropped
+  } catch (const std::exception&) {
+    aux.cancel();
+    prompt_.information(tr(kCaptionApp), tr(kPushAuxFailed));
+  }
+}
+
+}  // namespace workspace
