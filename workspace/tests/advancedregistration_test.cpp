@@ -73,6 +73,9 @@ TEST_F(AdvancedRegistrationTest, FilterAndCourtListsComeFromTheWindowsOwnCatalog
 
   // Without a folder the court list and the filter hide and the slots clear.
   ASSERT_TRUE(reg().prepare(kFolder, kTjsp, QString()));
+  // The live folders in the table's name order.
+  EXPECT_EQ(reg().folders(), (QStringList{"Consumidor", "Cível - Ações de Cobrança", "Execuções Fiscais", "Família",
+                                          "Previdenciário", "Trabalhista", "Tributário", "_NOVOS_PUSH"}));
   EXPECT_TRUE(reg().courtListShown());
   reg().selectFolder(-1);
   EXPECT_FALSE(reg().courtListShown());
