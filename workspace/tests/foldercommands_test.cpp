@@ -256,3 +256,23 @@ TEST(FolderCommands, TheNameDialogRefusesOnlyANameThatIsEmptyOnceTrimmed)
   EXPECT_TRUE(FolderCommands::acceptName(QStringLiteral(" x "), prompt));
   EXPECT_EQ(prompt.messages().size(), 1);
 }
+
+TEST(FolderCommands, ADatabaseFailureIsShownAndTheFolderStays)
+{
+  Office s;
+  s.fx.dados().processo().close();
+  RecordingProgress progress;
+  s.fx.inst.prompt.answer(core::Prompt::Answer::Yes);
+  s.fx.inst.prompt.answerText(QStringLiteral("SIM"));
+
+  EXPECT_FALSE(s.commands.removeFolder(s.folderNode(kFamily), &progress));
+  const auto& last = s.fx.inst.prompt.messages().back();
+  EXPECT_EQ(last.kind, QStringLiteral("error"));
+  EXPECT_EQ(last.caption, QStringLiteral("Atenção"));
+  EXPECT_TRUE(last.text.startsWith(QStringLiteral("Falha no acesso ao banco de dados, MSG "))) << last.text.toStdString();
+  EXPECT_GT(last.text.size(), QStringLiteral("Falha no acesso ao banco de dados, MSG ").size());
+  EXPECT_EQ(s.fx.dados().folders().folderCode(kFamily), 3);
+  EXPECT_NE(s.folderNode(kFamily), nullptr);
+  EXPECT_EQ(progress.finished, 1);
+  EXPECT_FALSE(s.fx.inst.logHas(QStringLiteral("Pasta [Família] excluída!")));
+}

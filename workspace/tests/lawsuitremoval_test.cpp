@@ -1,7 +1,7 @@
 // Removing a lawsuit on the fixture installation: the push states that queue
 // an unregistration (PUSHAUX) and those that do not, the express-update
 // entry, the court group that goes with its last lawsuit, the dependants,
-// and a lawsuit that is no longer in the table.
+// a lawsuit that is no longer in the table and a table that fails.
 #include "workspacefixture.h"
 
 #include "workspace/expresslist.h"
@@ -52,12 +52,7 @@ protected:
     return id;
   }
 
-  bool inTable(const storage::LawsuitId& id)
-  {
-    storage::DataSet& p = fx.dados().processo();
-    p.selectTag(QStringLiteral("PRIMARYKEY"));
-    return p.seek(id.indexKey());
-  }
+  bool inTable(const storage::LawsuitId& id) { return fx.seekLawsuit(id); }
 
   // PUSHAUX rows as "court|key".
   QStringList pushAuxRows()
@@ -170,7 +165,7 @@ TEST_F(LawsuitRemovalTest, RemovesTheRecordItsDependantsItsExpressEntryAndItsNod
   EXPECT_TRUE(fx.inst.logHas(QStringLiteral("[T7] 3 ") + number + QStringLiteral(" (Excluir Processo)")));
 }
 
-TEST_F(LawsuitRemovalTest, ALawsuitNoLongerInTheTableChangesNothing)
+TEST_F(LawsuitRemovalTest, ALawsuitNotFoundOrATableFailingChangesNothing)
 {
   RecordingExpressList express;
   tree.setExpressList(&express);
@@ -194,8 +189,22 @@ TEST_F(LawsuitRemovalTest, ALawsuitNoLongerInTheTableChangesNothing)
   EXPECT_EQ(express.entries.size(), 1u);
   EXPECT_EQ(pushAuxRows(), pushBefore);
 
+  // A table that fails under the command: the failure is shown, nothing
+  // else changes.
+  const storage::LawsuitId failing = addPushLawsuit(QStringLiteral("RT.FALHA"), QStringLiteral("3"));
+  tree.recarregaArvore();
+  ASSERT_NE(node(failing), nullptr);
+  fx.dados().processo().close();
+  EXPECT_FALSE(confirmAndRemove(node(failing)));
+  const auto& last = fx.inst.prompt.messages().back();
+  EXPECT_EQ(last.kind, QStringLiteral("error"));
+  EXPECT_EQ(last.caption, QStringLiteral("Atenção"));
+  EXPECT_TRUE(last.text.startsWith(QStringLiteral("Falha no acesso ao banco de dados, MSG "))) << last.text.toStdString();
+  EXPECT_NE(node(failing), nullptr);
+  EXPECT_EQ(pushAuxRows(), pushBefore);
+
   // Only lawsuit nodes are removed.
   fx.inst.prompt.clear();
-  EXPECT_FALSE(removal.remove(n->parent));
+  EXPECT_FALSE(removal.remove(node(failing)->parent));
   EXPECT_TRUE(fx.inst.prompt.messages().isEmpty());
 }

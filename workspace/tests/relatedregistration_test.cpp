@@ -42,12 +42,7 @@ protected:
     return id;
   }
 
-  bool inTable(const storage::LawsuitId& id)
-  {
-    storage::DataSet& p = fx.dados().processo();
-    p.selectTag(QStringLiteral("PRIMARYKEY"));
-    return p.seek(id.indexKey());
-  }
+  bool inTable(const storage::LawsuitId& id) { return fx.seekLawsuit(id); }
 
   int lawsuitRows()
   {

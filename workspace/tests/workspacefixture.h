@@ -58,6 +58,14 @@ public:
     ASSERT_TRUE(p.post());
   }
 
+  // Positions PROCESSO on the lawsuit; false when the table does not hold it.
+  bool seekLawsuit(const storage::LawsuitId& id)
+  {
+    storage::DataSet& p = dados().processo();
+    p.selectTag(QStringLiteral("PRIMARYKEY"));
+    return p.seek(id.indexKey());
+  }
+
   storage::test::Installation inst;
   CourtList courts = fixtureCourts();
   bool opened = false;
