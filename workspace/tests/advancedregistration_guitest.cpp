@@ -27,21 +27,17 @@ namespace {
 
 const QString kFolder = QStringLiteral("Consumidor");
 
-class AdvancedWindow : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
+// Offscreen unless the environment names a platform.
+struct OffscreenPlatform {
+  OffscreenPlatform()
   {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
   }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
+};
 
+class AdvancedWindow : public ::testing::Test {
+protected:
   template <class W>
   W* child(const char* name)
   {
@@ -70,9 +66,9 @@ protected:
     return p.seek(storage::LawsuitId{fx.folderCode(kFolder), 7, key}.indexKey());
   }
 
-  static inline int argc_ = 0;
-  static inline char** argv_ = nullptr;
-  static inline QApplication* app_ = nullptr;
+  OffscreenPlatform platform;
+  int argc = 0;
+  QApplication app{argc, nullptr};
   AdvancedInstallation fx;
   TfrmCadastraProc window{*fx.registration};
 };
