@@ -122,6 +122,15 @@ TEST_F(LawsuitRemovalTest, PushStatesTwoThreeAndFiveQueueTheUnregistrationOthers
   EXPECT_EQ(model.localizaGrupo(QStringLiteral("Tribunal Regional do Trabalho da 2ª Região"), QStringLiteral("Tributário")),
             nullptr);
   EXPECT_NE(model.localizaGrupo({}, QStringLiteral("Tributário")), nullptr);
+
+  // A push queue that cannot be written: said so, the removal stands.
+  const storage::LawsuitId last = addPushLawsuit(QStringLiteral("RT.PUSH-SEM-FILA"), QStringLiteral("5"));
+  tree.recarregaArvore();
+  fx.dados().pushAux().close();
+  ASSERT_TRUE(confirmAndRemove(node(last)));
+  EXPECT_EQ(fx.inst.prompt.messages().back().text, QStringLiteral("Erro editando a tabela PushAux"));
+  EXPECT_FALSE(inTable(last));
+  EXPECT_EQ(node(last), nullptr);
 }
 
 TEST_F(LawsuitRemovalTest, RemovesTheRecordItsDependantsItsExpressEntryAndItsNode)
