@@ -144,4 +144,23 @@ TEST_F(AdvancedWindow, WithPendingClippingsOkClosesTheWindow)
   EXPECT_TRUE(registered(QStringLiteral("02.0000061")));
 }
 
+TEST_F(AdvancedWindow, AClippingsNumberPrefillsTheWindowAndOkLinksTheClipping)
+{
+  QTimer::singleShot(0, &window, [this] {
+    EXPECT_EQ(child<QComboBox>("cmbOrgao")->currentText(), kTjsp);
+    EXPECT_EQ(child<core::TVexmarEdit>("edtCampo2")->text(), QStringLiteral("1234567-89.2023.8.26.0001"));
+    EXPECT_EQ(window.focusWidget(), child<QPushButton>("btnOk"));
+    QTest::keyClick(&window, Qt::Key_Return);  // OK is the default button
+    if (window.isVisible())
+      window.reject();
+  });
+  EXPECT_EQ(window.runPrefilled(QStringLiteral("12345678920238260001"), QString(), QStringLiteral("98888889")),
+            QDialog::Accepted);
+  storage::DataSet& r = fx.session.dados().recorte();
+  r.selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(r.seek(QStringLiteral("98888889")));
+  EXPECT_EQ(r.text("CHAVEPROC"), QStringLiteral("NJ.1234567-89.2023.8.26.0001"));
+  EXPECT_EQ(r.integer("CODTRIB"), 7);
+}
+
 }  // namespace

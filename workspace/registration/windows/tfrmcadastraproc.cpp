@@ -184,6 +184,15 @@ int TfrmCadastraProc::runNewLawsuit(const QString& folder, const QString& courtN
   return exec();
 }
 
+int TfrmCadastraProc::runPrefilled(const QString& number, const QString& courtShortName, const QString& clippingIds)
+{
+  model_.selectFilter(0);
+  model_.prefill(number, courtShortName);
+  model_.setPendingClippings(clippingIds);
+  applyFocus();
+  return exec();
+}
+
 // ---- showing the model's state -------------------------------------------------
 
 void TfrmCadastraProc::showState()

@@ -40,6 +40,12 @@ public:
   // linked; 0 closed with "Retorna").
   int runNewLawsuit(const QString& folder, const QString& courtName, const QString& type);
 
+  // Registering the lawsuit of a clipping: filter "TODOS", the window
+  // prefilled from the number and court short name, the clipping ids to link
+  // after registering; shown modally. 1 when the lawsuit was registered and
+  // the clippings linked.
+  int runPrefilled(const QString& number, const QString& courtShortName, const QString& clippingIds);
+
 private:
   void createWidgets();
   void connectWidgets();
