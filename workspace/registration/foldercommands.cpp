@@ -38,7 +38,7 @@ const char* const kRemoveLog = QT_TRANSLATE_NOOP("FolderCommands", "[%1] %2 (Exc
 const char* const kRemovedLog = QT_TRANSLATE_NOOP("FolderCommands", "Pasta [%1] excluída!");
 const char* const kCaptionAttention = QT_TRANSLATE_NOOP("FolderCommands", "Atenção");
 const char* const kNotFound =
-    QT_TRANSLATE_NOOP("FolderCommands", "A pasta %1 não foi encontrada no banco de dados; nada foi excluído.");
+    QT_TRANSLATE_NOOP("FolderCommands", "A pasta %1 não foi encontrada no banco de dados; nada foi alterado.");
 const char* const kLawsuitsLeft = QT_TRANSLATE_NOOP(
     "FolderCommands", "Nem todos os processos da pasta %1 puderam ser excluídos; a pasta não foi excluída.");
 const char* const kNameRequired = QT_TRANSLATE_NOOP("FolderCommands", "O nome da pasta deve ser informado");

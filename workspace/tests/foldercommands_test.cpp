@@ -173,7 +173,7 @@ TEST(FolderCommands, RemovingAFolderTheTableDoesNotHoldDeletesNothing)
 
   EXPECT_FALSE(s.commands.removeFolder(ghost, &progress));
   EXPECT_EQ(s.fx.inst.prompt.messages().back().text,
-            QStringLiteral("A pasta Fantasma não foi encontrada no banco de dados; nada foi excluído."));
+            QStringLiteral("A pasta Fantasma não foi encontrada no banco de dados; nada foi alterado."));
   EXPECT_EQ(s.folderNode(QStringLiteral("Fantasma")), ghost);
   EXPECT_EQ(rowsPerFolder(d.processo()), lawsuits);
   EXPECT_EQ(progress.finished, 1);
@@ -243,6 +243,16 @@ TEST(FolderCommands, RenameToATakenNameKeepsTheOldOneAndRebuildsTheTree)
   // "Retorna" neither writes nor rebuilds.
   EXPECT_FALSE(s.commands.renameFolder(s.folderNode(QStringLiteral("Família e Sucessões"))));
   EXPECT_EQ(rebuilt.count(), 2);
+
+  // A folder the table does not hold is said so; the rebuild drops its node.
+  s.names = {QStringLiteral("Outro Nome")};
+  EXPECT_FALSE(s.commands.renameFolder(s.model.adicionaPasta(QStringLiteral("Fantasma"))));
+  EXPECT_EQ(s.fx.inst.prompt.messages().back().text,
+            QStringLiteral("A pasta Fantasma não foi encontrada no banco de dados; nada foi alterado."));
+  EXPECT_EQ(s.fx.dados().folders().folderCode(QStringLiteral("Outro Nome")), -1);
+  EXPECT_EQ(s.fx.dados().folders().folderCount(), 8);
+  EXPECT_EQ(rebuilt.count(), 3);
+  EXPECT_EQ(s.folderNode(QStringLiteral("Fantasma")), nullptr);
 }
 
 TEST(FolderCommands, TheNameDialogRefusesOnlyANameThatIsEmptyOnceTrimmed)
