@@ -8,6 +8,7 @@
 #include "storage/clippingrecords.h"
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"
+#include "storage/lawsuitid.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
 
@@ -305,85 +306,79 @@ QString AdvancedRegistration::folderOfNode(const TreeNode* node) const
 
 AdvancedRegistration::OkResult AdvancedRegistration::ok()
 {
-  const OkResult result = [this] {
-    const QString folder = folderName();
-    if (folder.isEmpty()) {
-      setStatus(tr(kNeedFolder), errorColour());
-      setFocus(Focus::Folder);
-      return OkResult::Refused;
-    }
-    const update::CourtEntry* c = court();
-    if (!c) {
-      setStatus(tr(kNeedCourt), errorColour());
-      setFocus(Focus::Court);
-      return OkResult::Refused;
-    }
-    setFocus(Focus::Type);
-    const update::KeyFieldSlots::Composition composed = slots_.composeKey();
-    if (!composed.error.isEmpty()) {
-      setStatus(composed.error, errorColour());
-      setFocus(Focus::Edit, composed.slot);
-      return OkResult::Refused;
-    }
-    const QString key = composed.key;
-    if (key.isEmpty())
-      return OkResult::Refused;
-    lastKey_ = key;
-
-    // A court without a number of its own would be saved under no court.
-    const int courtCode = c->number().value_or(0);
-    if (courtCode <= 0) {
-      setStatus(tr(kInvalidCourt), errorColour());
-      setFocus(Focus::Court);
-      return OkResult::Refused;
-    }
-    const int folderCode = d_.folders().folderCode(folder);
-    if (folderCode <= 0) {
-      setStatus(tr(kNeedFolder), errorColour());
-      setFocus(Focus::Folder);
-      return OkResult::Refused;
-    }
-    if (tree_) {
-      if (const TreeNode* found = tree_->localizaNoTribunal(c->name, key)) {
-        setStatus(tr(kExists).arg(key, folderOfNode(found)), errorColour());
-        return OkResult::Refused;
-      }
-    }
-    try {
-      if (!d_.lawsuits().insertLawsuit(folderCode, courtCode, key))
-        return OkResult::Refused;
-    } catch (const core::Error& e) {
-      setStatus(e.message(), errorColour());
-      return OkResult::Refused;
-    }
-
-    TreeNode* node = tree_ ? tree_->garanteProcesso(key, folder, c->name, folderCode, courtCode) : nullptr;
-    if (node)
-      tree_->setImage(node, TreeImage::kNeverQueried, TreeImage::kNeverQueried);
-    for (int n = 2; n <= kSlots; ++n)
-      slots_.setText(n, QString());
-    setStatus(tr(kRegistered).arg(key), registeredColour());
-
-    if (!pending_.isEmpty()) {
-      bool linked = false;
-      try {
-        linked = d_.clippings().linkClippings(pending_, folderCode, key, courtCode);
-      } catch (const std::exception&) {
-        linked = false;
-      }
-      if (linked) {
-        pending_.clear();
-        if (node)
-          emit selectNodeRequested(node);
-        return OkResult::Linked;
-      }
-      d_.log(tr(kLinkFailed).arg(pending_, key));
-    }
-    setFocus(Focus::Edit, 2);
-    return OkResult::Registered;
-  }();
+  const OkResult result = registerLawsuit();
   emit changed();
   return result;
+}
+
+AdvancedRegistration::OkResult AdvancedRegistration::refuse(const QString& text, Focus focus, int slot)
+{
+  setStatus(text, errorColour());
+  setFocus(focus, slot);
+  return OkResult::Refused;
+}
+
+AdvancedRegistration::OkResult AdvancedRegistration::registerLawsuit()
+{
+  const QString folder = folderName();
+  if (folder.isEmpty())
+    return refuse(tr(kNeedFolder), Focus::Folder);
+  const update::CourtEntry* c = court();
+  if (!c)
+    return refuse(tr(kNeedCourt), Focus::Court);
+  setFocus(Focus::Type);
+  const update::KeyFieldSlots::Composition composed = slots_.composeKey();
+  if (!composed.error.isEmpty())
+    return refuse(composed.error, Focus::Edit, composed.slot);
+  const QString key = composed.key;
+  if (key.isEmpty())
+    return OkResult::Refused;
+  lastKey_ = key;
+
+  // A court without a number of its own would be saved under no court.
+  const int courtCode = c->number().value_or(0);
+  if (courtCode <= 0)
+    return refuse(tr(kInvalidCourt), Focus::Court);
+  const int folderCode = d_.folders().folderCode(folder);
+  if (folderCode <= 0)
+    return refuse(tr(kNeedFolder), Focus::Folder);
+  if (const TreeNode* found = tree_ ? tree_->localizaNoTribunal(c->name, key) : nullptr)
+    return refuse(tr(kExists).arg(key, folderOfNode(found)), focus_);
+  try {
+    if (!d_.lawsuits().insertLawsuit(folderCode, courtCode, key))
+      return OkResult::Refused;
+  } catch (const core::Error& e) {
+    return refuse(e.message(), focus_);
+  }
+
+  TreeNode* node = tree_ ? tree_->garanteProcesso(key, folder, c->name, folderCode, courtCode) : nullptr;
+  if (node)
+    tree_->setImage(node, TreeImage::kNeverQueried, TreeImage::kNeverQueried);
+  for (int n = 2; n <= kSlots; ++n)
+    slots_.setText(n, QString());
+  setStatus(tr(kRegistered).arg(key), registeredColour());
+  if (!pending_.isEmpty() && linkPending(storage::LawsuitId{folderCode, courtCode, key})) {
+    if (node)
+      emit selectNodeRequested(node);
+    return OkResult::Linked;
+  }
+  setFocus(Focus::Edit, 2);
+  return OkResult::Registered;
+}
+
+bool AdvancedRegistration::linkPending(const storage::LawsuitId& lawsuit)
+{
+  bool linked = false;
+  try {
+    linked = d_.clippings().linkClippings(pending_, lawsuit.folder, lawsuit.key, lawsuit.court);
+  } catch (const std::exception&) {
+    linked = false;
+  }
+  if (linked)
+    pending_.clear();
+  else
+    d_.log(tr(kLinkFailed).arg(pending_, lawsuit.key));
+  return linked;
 }
 
 // ---- callers -----------------------------------------------------------------------

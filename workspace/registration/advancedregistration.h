@@ -42,7 +42,8 @@
 
 namespace storage {
 class TmodDados;
-}
+struct LawsuitId;
+}  // namespace storage
 
 namespace workspace {
 
@@ -159,6 +160,9 @@ signals:
   void selectNodeRequested(workspace::TreeNode* node);
 
 private:
+  OkResult registerLawsuit();
+  OkResult refuse(const QString& text, Focus focus, int slot = 0);
+  bool linkPending(const storage::LawsuitId& lawsuit);
   void buildCourtList();
   void folderChanged();
   void courtChanged();
