@@ -11,14 +11,12 @@
 
 #include "storage/folderrecords.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <deque>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
+using workspace::test::FixtureTree;
 
 namespace {
 
@@ -53,7 +51,7 @@ public:
 
 // One installation with its tree and the folder commands; the name dialog
 // answers from `names` (nothing = "Retorna") and records what it was shown.
-struct Office {
+struct Office : FixtureTree {
   Office()
   {
     EXPECT_TRUE(fx.opened);
@@ -62,12 +60,6 @@ struct Office {
 
   TreeNode* folderNode(const QString& name) { return model.localizaGrupo({}, name); }
 
-  int argc = 0;
-  QCoreApplication app{argc, nullptr};
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
   std::deque<std::optional<QString>> names;
   QStringList dialogs;  // caption + "|" + name filled in
   FolderCommands commands{fx.dados(), tree, fx.inst.prompt,

@@ -9,11 +9,9 @@
 #include "workspace/registration/lawsuitremoval.h"
 #include "workspace/treemodel.h"
 
-#include <QCoreApplication>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
+using workspace::test::FixtureTree;
 
 namespace {
 
@@ -35,7 +33,7 @@ public:
   std::vector<storage::LawsuitId> entries;
 };
 
-class LawsuitRemovalTest : public ::testing::Test {
+class LawsuitRemovalTest : public ::testing::Test, protected FixtureTree {
 protected:
   void SetUp() override { ASSERT_TRUE(fx.opened); }
 
@@ -78,12 +76,6 @@ protected:
     return removal.remove(n);
   }
 
-  int argc = 0;
-  QCoreApplication app{argc, nullptr};
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
   LawsuitRemoval removal{fx.dados(), tree, fx.inst.prompt};
 };
 

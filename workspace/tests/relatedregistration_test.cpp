@@ -13,17 +13,15 @@
 
 #include "storage/outrosmemo.h"
 
-#include <QCoreApplication>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
+using workspace::test::FixtureTree;
 
 namespace {
 
 const QString kExisting = QStringLiteral("01.4347527-17.2013.8.26.0011");  // folder 6, TJSP
 
-class RelatedRegistrationTest : public ::testing::Test {
+class RelatedRegistrationTest : public ::testing::Test, protected FixtureTree {
 protected:
   void SetUp() override { ASSERT_TRUE(fx.opened); }
 
@@ -54,12 +52,6 @@ protected:
     return n;
   }
 
-  int argc = 0;
-  QCoreApplication app{argc, nullptr};
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
   int refreshes = 0;
   RelatedRegistration related{fx.dados(), tree, fx.courts, fx.inst.prompt, [this] { ++refreshes; }};
 };

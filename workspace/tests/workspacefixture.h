@@ -1,16 +1,20 @@
 // The fixture installation for the workspace tests: installation-v1's data
 // directory copied into a temporary program folder and its session opened,
-// the six courts its lawsuits use, and a page host that records what the
-// tree asked it to show.
+// the six courts its lawsuits use, a page host that records what the tree
+// asked it to show, and the main tree over all of it.
 #pragma once
 
 #include "storage/tests/sessionfixture.h"
 
 #include "workspace/courtlist.h"
+#include "workspace/lawsuittreecontroller.h"
+#include "workspace/treemodel.h"
 #include "workspace/treepagehost.h"
 
 #include "storage/lawsuitrecords.h"
 #include "storage/memoheader.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 #include <vector>
@@ -91,6 +95,18 @@ public:
   std::vector<storage::LawsuitId> shown;
   bool printEnabled = false;
   std::function<void(const storage::LawsuitId&)> onShow;
+};
+
+// The fixture session with the main tree's model and controller over it,
+// for tests without widgets (it makes its own QCoreApplication). The tree
+// is empty until recarregaArvore().
+struct FixtureTree {
+  int argc = 0;
+  QCoreApplication app{argc, nullptr};
+  FixtureSession fx;
+  TreeModel model;
+  RecordingPageHost page;
+  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
 };
 
 }  // namespace workspace::test
