@@ -85,11 +85,11 @@ void TfrmCadastraProc::createWidgets()
   cmbFiltro_->setObjectName(QStringLiteral("cmbFiltro"));
   cmbOrgao_ = new QComboBox;
   cmbOrgao_->setObjectName(QStringLiteral("cmbOrgao"));
-  auto* courtRow = new QHBoxLayout;
-  courtRow->addWidget(cmbFiltro_, 1);
-  courtRow->addWidget(cmbOrgao_, 3);
+  cmbOrgao_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbOrgao_->setMinimumContentsLength(28);
   grid->addWidget(lbOrgao_, row, 0);
-  grid->addLayout(courtRow, row++, 1);
+  grid->addWidget(cmbFiltro_, row++, 1);
+  grid->addWidget(cmbOrgao_, row++, 1);
 
   for (int n = 1; n <= kSlots; ++n) {
     QLabel*& label = lbCampo_[size_t(n - 1)];
@@ -136,6 +136,7 @@ void TfrmCadastraProc::createWidgets()
   splitter->addWidget(left);
   splitter->addWidget(help);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({380, 380});
 
   lbChave_ = new QLabel;
   lbChave_->setObjectName(QStringLiteral("lbChave"));
