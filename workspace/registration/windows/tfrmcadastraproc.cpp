@@ -59,6 +59,7 @@ QString addressOf(const QUrl& url)
 TfrmCadastraProc::TfrmCadastraProc(AdvancedRegistration& model, QWidget* parent) : QDialog(parent), model_(model)
 {
   setObjectName(QStringLiteral("frmCadastraProc"));
+  //: Caption of the advanced registration window.
   setWindowTitle(tr("Cadastramento de Processo"));
   setMinimumSize(360, 380);
   createWidgets();
@@ -73,12 +74,14 @@ void TfrmCadastraProc::createWidgets()
   auto* left = new QWidget;
   auto* grid = new QGridLayout(left);
   int row = 0;
+  //: Label of the folder list.
   auto* lbPasta = new QLabel(tr("Pasta"));
   cmbPasta_ = new QComboBox;
   cmbPasta_->setObjectName(QStringLiteral("cmbPasta"));
   grid->addWidget(lbPasta, row, 0);
   grid->addWidget(cmbPasta_, row++, 1);
 
+  //: Label of the court filter and court list.
   lbOrgao_ = new QLabel(tr("Órgão"));
   lbOrgao_->setObjectName(QStringLiteral("lbOrgao"));
   cmbFiltro_ = new QComboBox;
@@ -113,9 +116,11 @@ void TfrmCadastraProc::createWidgets()
   }
   grid->setRowStretch(row++, 1);
 
+  //: Registers the lawsuit.
   btnOk_ = new QPushButton(tr("OK"));
   btnOk_->setObjectName(QStringLiteral("btnOk"));
   btnOk_->setDefault(true);
+  //: Closes the window.
   btnRetorna_ = new QPushButton(tr("Retorna"));
   btnRetorna_->setObjectName(QStringLiteral("btnRetorna"));
   auto* buttons = new QHBoxLayout;
@@ -124,6 +129,7 @@ void TfrmCadastraProc::createWidgets()
   buttons->addWidget(btnRetorna_);
   grid->addLayout(buttons, row, 0, 1, 2);
 
+  //: Group of the court's help page.
   auto* help = new QGroupBox(tr("Como Preencher"));
   help->setObjectName(QStringLiteral("gbAjuda"));
   wbAjuda_ = new QTextBrowser;
