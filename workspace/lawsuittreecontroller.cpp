@@ -4,6 +4,7 @@
 #include "workspace/expresslist.h"
 #include "workspace/lawsuiticon.h"
 #include "workspace/maintreebuilder.h"
+#include "workspace/registration/lawsuitmove.h"
 #include "workspace/treeimages.h"
 #include "workspace/treeorder.h"
 #include "workspace/treepagehost.h"
@@ -428,19 +429,7 @@ bool LawsuitTreeController::dropLawsuit(TreeNode* target)
   TreeNode* folder = folderOf(target);
   if (!prompt_.askYesNo(tx(kAppTitle), tx(kMoveQuestion).arg(folder->text)))
     return false;
-  const storage::LawsuitId id = currentId_;
-  const storage::LawsuitId folderId = lawsuitOf(folder);
-  if (!d_.lawsuits().moveLawsuit(id, folderId.folder))
-    return false;
-  TreeNode* moving = current_;
-  const QString courtName = moving->parent->text;
-  model_.removeNode(moving);
-  TreeNode* moved = model_.garanteProcesso(id.key, folder->text, courtName, folderId.folder, id.court);
-  if (moved && seek({folderId.folder, id.court, id.key}))
-    atualizaIconeProcesso(moved);
-  if (moved)
-    emit selectNodeRequested(moved);
-  return true;
+  return LawsuitMove(d_, *this, prompt_).moveToFolder(lawsuitOf(folder).folder, folder->text);
 }
 
 }  // namespace workspace

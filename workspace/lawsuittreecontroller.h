@@ -60,6 +60,11 @@ public:
   void setExpressList(ExpressList* list) { express_ = list; }
   ExpressList* expressList() const { return express_; }
   void setLinkHooks(LinkHooks hooks) { linkHooks_ = std::move(hooks); }
+  // A lawsuit moved to another folder (old folder name, number, new folder
+  // name): the search window's result list follows it.
+  using LawsuitMovedHook = std::function<void(const QString&, const QString&, const QString&)>;
+  void setLawsuitMovedHook(LawsuitMovedHook hook) { movedHook_ = std::move(hook); }
+  const LawsuitMovedHook& lawsuitMovedHook() const { return movedHook_; }
   // Runs where the program runs unattended and closes at the end: no tree.
   void setUnattended(bool value) { unattended_ = value; }
 
@@ -116,7 +121,7 @@ public:
   // Drag of the current lawsuit over `target`: a node of another folder.
   bool acceptsLawsuitDrop(const TreeNode* target) const;
   // Drop of the current lawsuit onto `target`: asks, then moves it to the
-  // target's folder. True when moved.
+  // target's folder under its own court group (LawsuitMove). True when moved.
   bool dropLawsuit(TreeNode* target);
   // Whether the current lawsuit is suspended (for the menu caption).
   bool currentSuspended();
@@ -142,6 +147,7 @@ private:
   TreePageHost& page_;
   ExpressList* express_ = nullptr;
   LinkHooks linkHooks_;
+  LawsuitMovedHook movedHook_;
   bool unattended_ = false;
 
   TreeNode* current_ = nullptr;

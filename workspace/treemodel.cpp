@@ -232,6 +232,17 @@ void TreeModel::setImage(TreeNode* node, int image, int selectedImage)
   }
 }
 
+void TreeModel::setText(TreeNode* node, const QString& text)
+{
+  if (node->text == text)
+    return;
+  node->text = text;
+  if (!building()) {
+    const QModelIndex i = indexOf(node);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+  }
+}
+
 void TreeModel::setOverlay(TreeNode* node, int overlay)
 {
   if (node->overlay == overlay)

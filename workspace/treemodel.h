@@ -102,6 +102,8 @@ public:
   // child of its court group takes the group with it.
   void removeNode(TreeNode* node);
   void setImage(TreeNode* node, int image, int selectedImage);
+  // A node's new text (a lawsuit given a new number).
+  void setText(TreeNode* node, const QString& text);
   void setOverlay(TreeNode* node, int overlay);
   // Number of nodes, root included.
   int nodeCount() const;

@@ -1,0 +1,133 @@
+// The edit window in real (offscreen) widgets on the fixture installation:
+// the navigator buttons follow the position and the editing, the key is
+// typed in upper case, and "Confirma" writes what was typed.
+#include "workspacefixture.h"
+
+#include "workspace/lawsuittreecontroller.h"
+#include "workspace/registration/lawsuitedit.h"
+#include "workspace/registration/windows/tfrmalteraproc.h"
+#include "workspace/treemodel.h"
+
+#include "storage/dataset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace workspace;
+using workspace::test::FixtureSession;
+using workspace::test::RecordingPageHost;
+
+namespace {
+
+class EditWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+      app_ = new QApplication(argc_, argv_);
+  }
+  static void TearDownTestSuite()
+  {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(fx.opened);
+    tree.recarregaArvore();
+  }
+
+  QToolButton* button(const QWidget& w, const char* tip)
+  {
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+      if (b->toolTip() == QString::fromUtf8(tip))
+        return b;
+    ADD_FAILURE() << tip;
+    return nullptr;
+  }
+
+  // Enabled navigator buttons, by tooltip.
+  QStringList enabled(const QWidget& w)
+  {
+    QStringList tips;
+    for (const char* tip : {"Primeiro", "Anterior", "Próximo", "Último", "Confirma", "Cancela"})
+      if (button(w, tip)->isEnabled())
+        tips << QString::fromUtf8(tip);
+    return tips;
+  }
+
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "lawsuitedit_guitest";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline QApplication* app_ = nullptr;
+
+  FixtureSession fx;
+  TreeModel model;
+  RecordingPageHost page;
+  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
+};
+
+TEST_F(EditWindow, NavigatorFollowsThePositionAndConfirmWritesWhatWasTyped)
+{
+  const storage::LawsuitId first{6, 7, QStringLiteral("01.4347527-17.2013.8.26.0011")};
+  LawsuitEdit edit(fx.dados(), tree, fx.inst.prompt);
+  edit.open(first, QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("Tributário"));
+  TfrmAlteraProc w(edit);
+  w.show();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Edição de Processo"));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("pnlTitulo"))->text(),
+            QStringLiteral("Dados do Processo - Pasta Tributário"));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblTribunal"))->text(),
+            QStringLiteral("Tribunal de Justiça de São Paulo"));
+  auto* title = w.findChild<QLineEdit*>(QStringLiteral("edtNome"));
+  auto* key = w.findChild<QLineEdit*>(QStringLiteral("edtChaveProc"));
+  auto* suspended = w.findChild<QCheckBox*>(QStringLiteral("chkSuspenso"));
+  ASSERT_TRUE(title && key && suspended);
+  EXPECT_EQ(suspended->statusTip(), QStringLiteral("Suspende ou reativa a consulta a este processo"));
+  EXPECT_EQ(key->text(), first.key);
+  EXPECT_EQ(enabled(w), (QStringList{QStringLiteral("Próximo"), QStringLiteral("Último")}));
+
+  button(w, "Último")->click();
+  EXPECT_EQ(key->text(), QStringLiteral("TJ.9673283-26.2015.8.26.0001"));
+  EXPECT_EQ(enabled(w), (QStringList{QStringLiteral("Primeiro"), QStringLiteral("Anterior")}));
+  button(w, "Anterior")->click();
+  EXPECT_EQ(key->text(), QStringLiteral("TJ.5134700-44.2014.8.26.0224"));
+  EXPECT_EQ(enabled(w).size(), 4);
+
+  // Typing starts an edit: only Confirma and Cancela.
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Banco x Fazenda"));
+  EXPECT_EQ(enabled(w), (QStringList{QStringLiteral("Confirma"), QStringLiteral("Cancela")}));
+  button(w, "Cancela")->click();
+  EXPECT_NE(title->text(), QStringLiteral("Banco x Fazenda"));
+  EXPECT_EQ(enabled(w).size(), 4);
+
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Banco x Fazenda"));
+  suspended->click();
+  button(w, "Confirma")->click();
+  EXPECT_EQ(enabled(w).size(), 4);
+  storage::DataSet& p = fx.dados().processo();
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(p.seek(storage::LawsuitId{6, 7, QStringLiteral("TJ.5134700-44.2014.8.26.0224")}.indexKey()));
+  EXPECT_EQ(p.text("NOME"), QStringLiteral("Banco x Fazenda"));
+  EXPECT_EQ(p.logical("SUSPENSO"), std::optional<bool>(true));
+
+  // The key is typed in upper case.
+  key->setFocus();
+  key->end(false);
+  QTest::keyClicks(key, QStringLiteral("-x"));
+  EXPECT_EQ(key->text(), QStringLiteral("TJ.5134700-44.2014.8.26.0224-X"));
+  w.close();
+  edit.close();
+}
+
+}  // namespace

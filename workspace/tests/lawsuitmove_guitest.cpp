@@ -1,0 +1,90 @@
+// The move dialog in real (offscreen) widgets on the fixture installation:
+// it names one lawsuit or counts several, selects the lawsuits' folder,
+// gives the folder chosen, and has no "Ok" without a folder.
+#include "workspacefixture.h"
+
+#include "workspace/lawsuittreecontroller.h"
+#include "workspace/registration/lawsuitmove.h"
+#include "workspace/registration/windows/tfrmmoveproc.h"
+#include "workspace/treemodel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace workspace;
+using workspace::test::FixtureSession;
+using workspace::test::RecordingPageHost;
+
+namespace {
+
+class MoveDialog : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance())
+      app_ = new QApplication(argc_, argv_);
+  }
+  static void TearDownTestSuite()
+  {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(fx.opened);
+    tree.recarregaArvore();
+  }
+
+  static QString label(const TfrmMoveProc& w) { return w.findChild<QLabel*>(QStringLiteral("lblProcesso"))->text(); }
+  static QPushButton* ok(const TfrmMoveProc& w) { return w.findChild<QPushButton*>(QStringLiteral("btnOk")); }
+
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "lawsuitmove_guitest";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline QApplication* app_ = nullptr;
+
+  FixtureSession fx;
+  TreeModel model;
+  RecordingPageHost page;
+  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
+};
+
+TEST_F(MoveDialog, NamesTheLawsuitsSelectsTheirFolderAndNeedsOneToMove)
+{
+  TreeNode* group = model.localizaGrupo(QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("Tributário"));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(tree.defineNoAtual(group->child(0)));
+  LawsuitMove move(fx.dados(), tree, fx.inst.prompt);
+
+  TfrmMoveProc one(move.choiceFor({group->child(0)}));
+  EXPECT_EQ(one.windowTitle(), QStringLiteral("Movimentação de processos"));
+  EXPECT_EQ(label(one), group->child(0)->text);
+  auto* folders = one.findChild<QTreeWidget*>(QStringLiteral("trvPastas"));
+  ASSERT_NE(folders, nullptr);
+  EXPECT_EQ(folders->topLevelItemCount(), 8);
+  EXPECT_EQ(folders->toolTip(), QStringLiteral("Selecione a pasta de destino"));
+  ASSERT_NE(folders->currentItem(), nullptr);
+  EXPECT_EQ(folders->currentItem()->text(0), QStringLiteral("Tributário"));
+  EXPECT_TRUE(ok(one)->isEnabled());
+  EXPECT_EQ(one.chosenFolder(), std::optional<int>(6));
+  for (int i = 0; i < folders->topLevelItemCount(); ++i)
+    if (folders->topLevelItem(i)->text(0) == QStringLiteral("Família"))
+      folders->setCurrentItem(folders->topLevelItem(i));
+  EXPECT_EQ(one.chosenFolder(), std::optional<int>(3));
+
+  TfrmMoveProc several(move.choiceFor({group->child(0), group->child(1), group->child(2)}));
+  EXPECT_EQ(label(several), QStringLiteral("3 Processos"));
+
+  MoveChoice empty;
+  empty.lawsuitLabel = group->child(0)->text;
+  TfrmMoveProc none(empty);
+  EXPECT_FALSE(ok(none)->isEnabled());
+  EXPECT_EQ(none.chosenFolder(), std::nullopt);
+}
+
+}  // namespace
