@@ -25,10 +25,14 @@ const char* const kNoType = QT_TRANSLATE_NOOP("QuickRegistration", "Selecione um
 const char* const kUnknownCourt = QT_TRANSLATE_NOOP("QuickRegistration", "O órgão %1 não consta da tabela de órgãos");
 //: Quick registration, the lawsuit exists: key, folder.
 const char* const kExists = QT_TRANSLATE_NOOP("QuickRegistration", "Processo %1 já existe na pasta %2");
+//: Caption and OK button of the quick registration dialog for a new lawsuit.
+const char* const kNewCaption = QT_TRANSLATE_NOOP("QuickRegistration", "Cadastra Novo Processo");
+//: Caption and OK button of the quick registration dialog when a lawsuit's query type changes.
+const char* const kChangeCaption = QT_TRANSLATE_NOOP("QuickRegistration", "Alterar Processo");
 //: Description of the query type of an answer given by the caller.
 const char* const kElectronic = QT_TRANSLATE_NOOP("QuickRegistration", "processo eletrônico");
 
-QString tr(const char* text) { return QCoreApplication::translate("QuickRegistration", text); }
+QString translated(const char* text) { return QCoreApplication::translate("QuickRegistration", text); }
 
 // Answers are told apart by the first two characters of their query type.
 QString typeCode(const QString& type) { return type.left(2); }
@@ -39,13 +43,17 @@ constexpr qsizetype kTimerStartLength = 5;  // more characters than this start t
 }  // namespace
 
 QuickRegistration::QuickRegistration(Sources sources, QObject* parent)
-    : QObject(parent), sources_(std::move(sources))
+    : QObject(parent), sources_(std::move(sources)), caption_(newCaption())
 {
   timer_.setObjectName(QStringLiteral("Timer1"));
   timer_.setSingleShot(true);
   timer_.setInterval(kTimerMs);
   connect(&timer_, &QTimer::timeout, this, &QuickRegistration::timerFired);
 }
+
+QString QuickRegistration::newCaption() { return translated(kNewCaption); }
+
+QString QuickRegistration::changeCaption() { return translated(kChangeCaption); }
 
 QStringList QuickRegistration::courtChoices(const QStringList& shortNames)
 {
@@ -129,7 +137,7 @@ void QuickRegistration::prepareAnswer(const QString& court, const QString& query
 {
   prepareNew();
   reset();
-  answers_ = {Suggestion{number, court, queryType, tr(kElectronic)}};
+  answers_ = {Suggestion{number, court, queryType, translated(kElectronic)}};
   number_ = number;
   fillCourts();
   emit changed();
@@ -294,23 +302,23 @@ bool QuickRegistration::accept(Control* focus)
   if (focus)
     *focus = Control::None;
   if (folders_.current < 0)
-    return refuse(tr(kNoFolder), Control::Folder, focus);
+    return refuse(translated(kNoFolder), Control::Folder, focus);
   if (number_.trimmed().isEmpty())
-    return refuse(tr(kNoNumber), Control::Number, focus);
+    return refuse(translated(kNoNumber), Control::Number, focus);
   if (courts_.current < 0)
-    return refuse(tr(kNoCourt), Control::Court, focus);
+    return refuse(translated(kNoCourt), Control::Court, focus);
   if (types_.current < 0)
-    return refuse(tr(kNoType), Control::Type, focus);
+    return refuse(translated(kNoType), Control::Type, focus);
   if (sources_.courts) {
     const int code = sources_.courts->code(courtText());
     // A court the catalogue does not know could only be saved under code -1.
     if (code <= 0)
-      return refuse(tr(kUnknownCourt).arg(courtText()), Control::Court, focus);
+      return refuse(translated(kUnknownCourt).arg(courtText()), Control::Court, focus);
     if (tree_) {
       const QString k = key();
       if (const TreeNode* found = tree_->localizaNoTribunal(sources_.courts->fullName(code), k)) {
         const QString folder = found->parent && found->parent->parent ? found->parent->parent->text : QString();
-        return refuse(tr(kExists).arg(k, folder), Control::None, focus);
+        return refuse(translated(kExists).arg(k, folder), Control::None, focus);
       }
     }
   }

@@ -56,8 +56,9 @@ public:
   static QColor neutralColour() { return QColor(128, 128, 128); }
   static QColor errorColour() { return QColor(255, 255, 0); }
   static QColor keyColour() { return QColor(192, 220, 192); }
-  static QString newCaption() { return QStringLiteral("Cadastra Novo Processo"); }
-  static QString changeCaption() { return QStringLiteral("Alterar Processo"); }
+  // Caption and OK text for a new lawsuit and for a change of query type.
+  static QString newCaption();
+  static QString changeCaption();
 
   // The control accept() wants the focus on.
   enum class Control { None, Number, Folder, Court, Type };
@@ -171,7 +172,7 @@ private:
   QColor statusColour_ = neutralColour();
   bool okEnabled_ = true;
   bool advancedVisible_ = true;
-  QString caption_ = newCaption();
+  QString caption_;
   QTimer timer_;
 };
 

@@ -36,6 +36,7 @@ void showChoices(QComboBox* box, const QuickRegistration::Choices& choices)
 TfrmCadastroProc::TfrmCadastroProc(QuickRegistration& registration, QWidget* parent)
     : QDialog(parent), reg_(registration)
 {
+  setObjectName(QStringLiteral("frmCadastroProc"));
   createWidgets();
   connect(&reg_, &QuickRegistration::changed, this, &TfrmCadastroProc::refresh);
   refresh();
@@ -51,20 +52,26 @@ void TfrmCadastroProc::createWidgets()
   cmbOrgao_->setObjectName(QStringLiteral("cmbOrgao"));
   cmbTipoProcesso_ = new QComboBox(this);
   cmbTipoProcesso_->setObjectName(QStringLiteral("cmbTipoProcesso"));
+  //: Label of the court list.
   lblOrgao_ = new QLabel(tr("Órgão"), this);
   lblOrgao_->setBuddy(cmbOrgao_);
 
   auto* form = new QFormLayout;
+  //: Label of the lawsuit number box.
   form->addRow(tr("Número"), edtNumeroProcesso_);
+  //: Label of the folder list.
   form->addRow(tr("Pasta"), cmbPasta_);
   form->addRow(lblOrgao_, cmbOrgao_);
+  //: Label of the query type list.
   form->addRow(tr("Tipo Consulta"), cmbTipoProcesso_);
 
   btnOk_ = new QPushButton(this);
   btnOk_->setObjectName(QStringLiteral("btnOk"));
   btnOk_->setDefault(true);
+  //: Closes the dialog without registering.
   btnCancela_ = new QPushButton(tr("Cancela"), this);
   btnCancela_->setObjectName(QStringLiteral("btnCancela"));
+  //: Goes to the advanced registration window.
   btnAvancado_ = new QPushButton(tr("Avançado"), this);
   btnAvancado_->setObjectName(QStringLiteral("btnAvancado"));
   auto* buttons = new QHBoxLayout;
