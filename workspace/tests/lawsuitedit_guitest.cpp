@@ -1,7 +1,7 @@
 // The edit window in real (offscreen) widgets on the fixture installation:
 // the navigator buttons follow the position and the editing, the key is
 // typed in upper case, and "Confirma" writes what was typed.
-#include "workspacefixture.h"
+#include "lawsuitedit_guifixture.h"
 
 #include "workspace/lawsuittreecontroller.h"
 #include "workspace/registration/lawsuitedit.h"
@@ -10,7 +10,6 @@
 
 #include "storage/dataset.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,32 +17,11 @@
 #include <QToolButton>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
 
 namespace {
 
-class EditWindow : public ::testing::Test {
+class EditWindow : public workspace::test::WindowTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
-  void SetUp() override
-  {
-    ASSERT_TRUE(fx.opened);
-    tree.recarregaArvore();
-  }
-
   QToolButton* button(const QWidget& w, const char* tip)
   {
     for (QToolButton* b : w.findChildren<QToolButton*>())
@@ -62,16 +40,6 @@ protected:
         tips << QString::fromUtf8(tip);
     return tips;
   }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "lawsuitedit_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
-
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
 };
 
 TEST_F(EditWindow, NavigatorFollowsThePositionAndConfirmWritesWhatWasTyped)

@@ -12,14 +12,11 @@
 
 #include "storage/dataset.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <set>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
 
 namespace {
 
@@ -34,7 +31,7 @@ public:
   std::set<QString> keys;
 };
 
-class LawsuitEditing : public ::testing::Test {
+class LawsuitEditing : public ::testing::Test, protected workspace::test::FixtureTree {
 protected:
   void SetUp() override
   {
@@ -93,13 +90,6 @@ protected:
     e.edited();
     return e.confirm(f);
   }
-
-  int argc = 0;
-  QCoreApplication app{argc, nullptr};
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
 };
 
 TEST_F(LawsuitEditing, ConfirmedChangesAreWrittenLoggedAndThePageRefreshed)

@@ -1,57 +1,25 @@
 // The move dialog in real (offscreen) widgets on the fixture installation:
 // it names one lawsuit or counts several, selects the lawsuits' folder,
 // gives the folder chosen, and has no "Ok" without a folder.
-#include "workspacefixture.h"
+#include "lawsuitedit_guifixture.h"
 
 #include "workspace/lawsuittreecontroller.h"
 #include "workspace/registration/lawsuitmove.h"
 #include "workspace/registration/windows/tfrmmoveproc.h"
 #include "workspace/treemodel.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
 
 namespace {
 
-class MoveDialog : public ::testing::Test {
+class MoveDialog : public workspace::test::WindowTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
-  void SetUp() override
-  {
-    ASSERT_TRUE(fx.opened);
-    tree.recarregaArvore();
-  }
-
   static QString label(const TfrmMoveProc& w) { return w.findChild<QLabel*>(QStringLiteral("lblProcesso"))->text(); }
   static QPushButton* ok(const TfrmMoveProc& w) { return w.findChild<QPushButton*>(QStringLiteral("btnOk")); }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "lawsuitmove_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
-
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
 };
 
 TEST_F(MoveDialog, NamesTheLawsuitsSelectsTheirFolderAndNeedsOneToMove)

@@ -12,12 +12,9 @@
 #include "storage/folderrecords.h"
 #include "storage/memoheader.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 using namespace workspace;
-using workspace::test::FixtureSession;
-using workspace::test::RecordingPageHost;
 
 namespace {
 
@@ -25,7 +22,7 @@ const QString kTjsp = QStringLiteral("Tribunal de Justiça de São Paulo");
 const QString kTributario = QStringLiteral("Tributário");
 const QString kTrabalhista = QStringLiteral("Trabalhista");
 
-class LawsuitMoving : public ::testing::Test {
+class LawsuitMoving : public ::testing::Test, protected workspace::test::FixtureTree {
 protected:
   void SetUp() override { ASSERT_TRUE(fx.opened); }
 
@@ -48,13 +45,6 @@ protected:
   }
 
   LawsuitMove mover() { return LawsuitMove(d(), tree, fx.inst.prompt); }
-
-  int argc = 0;
-  QCoreApplication app{argc, nullptr};
-  FixtureSession fx;
-  TreeModel model;
-  RecordingPageHost page;
-  LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
 };
 
 TEST_F(LawsuitMoving, IntoItsOwnFolderNothingHappens)
