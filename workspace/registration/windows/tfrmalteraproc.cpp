@@ -1,5 +1,7 @@
 #include "workspace/registration/windows/tfrmalteraproc.h"
 
+#include "storage/lawsuitrecords.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -90,7 +92,7 @@ void TfrmAlteraProc::createWidgets()
   edtNome_->setMaxLength(250);
   edtChaveProc_ = new QLineEdit(this);
   edtChaveProc_->setObjectName(QStringLiteral("edtChaveProc"));
-  edtChaveProc_->setMaxLength(100);
+  edtChaveProc_->setMaxLength(storage::LawsuitRecords::kKeyLimit - 1);
   lblTitParteA_ = new QLabel(this);
   lblTitParteA_->setObjectName(QStringLiteral("lblTitParteA"));
   memParteA_ = new QPlainTextEdit(this);
