@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QTest>
 
 using namespace workspace;
 using workspace::test::FixtureSession;
@@ -155,8 +156,11 @@ TEST_F(QuickRegistrationTest, SixthCharacterStartsTheTimerWhichQueriesTheTextThe
   EXPECT_TRUE(reg.timerActive());
   EXPECT_EQ(reg.timer().interval(), 1000);
   EXPECT_TRUE(reg.timer().isSingleShot());
+  // Typing on does not start it again: what is left of it keeps shrinking.
+  QTest::qSleep(200);
   type(QStringLiteral("7/8 "));
   EXPECT_TRUE(reg.timerActive());
+  EXPECT_LT(reg.timer().remainingTime(), 900);
   EXPECT_TRUE(service.calls.isEmpty());
 
   reg.timerFired();  // as when it runs out
