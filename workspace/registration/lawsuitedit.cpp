@@ -213,8 +213,10 @@ bool LawsuitEdit::confirm(const Fields& typed)
 
   QString pushState;
   try {
-    if (!p.go(records_[size_t(position_)]))
-      throw core::Error(tr(kWriteFailed).arg(storedKey));
+    if (!p.go(records_[size_t(position_)])) {
+      cancel();
+      return false;
+    }
     p.edit();
     if (rekey) {
       pushState = p.text("ESTADOPUSH");
@@ -244,6 +246,7 @@ bool LawsuitEdit::confirm(const Fields& typed)
     const QString reason = dynamic_cast<const core::Error*>(&e) ? static_cast<const core::Error&>(e).message()
                                                                : QString::fromStdString(e.what());
     d_.log(tr(kWriteFailed).arg(reason));
+    prompt_.error(tr(kAppTitle), reason);
     cancel();
     return false;
   }
