@@ -1,6 +1,8 @@
 #include "workspace/registration/quickregistration.h"
 
 #include "core/cnj.h"
+#include "storage/folderrecords.h"
+#include "update/courtcatalogue.h"
 #include "workspace/courtnames.h"
 #include "workspace/treemodel.h"
 
@@ -49,6 +51,18 @@ QuickRegistration::QuickRegistration(Sources sources, QObject* parent)
   timer_.setSingleShot(true);
   timer_.setInterval(kTimerMs);
   connect(&timer_, &QTimer::timeout, this, &QuickRegistration::timerFired);
+}
+
+QuickRegistration::Sources QuickRegistration::sourcesFrom(storage::TmodDados& dados,
+                                                          const update::CourtCatalogue& catalogue,
+                                                          const CourtNames& names, SuggestionClient& client)
+{
+  return {
+      [&dados] { return storage::FolderRecords(dados).folderNames(); },
+      [&catalogue] { return catalogue.shortNames(); },
+      [&client](const QString& number, const QString& court) { return client.query(number, court); },
+      &names,
+  };
 }
 
 QString QuickRegistration::newCaption() { return translated(kNewCaption); }

@@ -38,6 +38,13 @@
 
 #include <functional>
 
+namespace storage {
+class TmodDados;
+}
+namespace update {
+class CourtCatalogue;
+}
+
 namespace workspace {
 
 class CourtNames;
@@ -84,6 +91,12 @@ public:
   };
 
   explicit QuickRegistration(Sources sources, QObject* parent = nullptr);
+
+  // The program's sources: the session's folders, the catalogue's short
+  // names, `names` for the checks and the service through `client`. All
+  // must outlive the registration.
+  static Sources sourcesFrom(storage::TmodDados& dados, const update::CourtCatalogue& catalogue,
+                             const CourtNames& names, SuggestionClient& client);
 
   // The tree the duplicate check searches; none skips it.
   void setTree(const TreeModel* tree) { tree_ = tree; }

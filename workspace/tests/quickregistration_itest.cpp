@@ -1,11 +1,19 @@
 // The quick registration dialog's rules against the court-suggestion service
 // of the fake-services program: a typed unified number asks once and fills
 // the lists; a service that is down, fails, answers garbage or too late
-// leaves the lists empty, OK disabled and one line in the log.
+// leaves the lists empty, OK disabled and one line in the log. Last, the
+// program's own sources: the session's folders and the real catalogue.
 #include "suggestion_fixture.h"
+#include "workspacefixture.h"
 
+#include "workspace/cataloguecourtnames.h"
 #include "workspace/courtlist.h"
+#include "workspace/lawsuittreecontroller.h"
 #include "workspace/registration/quickregistration.h"
+#include "workspace/treemodel.h"
+
+#include "storage/folderrecords.h"
+#include "update/courtcatalogue.h"
 
 #include "tools/fakehttp/testclient.h"
 
@@ -146,4 +154,45 @@ TEST_F(QuickRegistrationService, FolderChangeWithoutAnswersGoesAdvanced)
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(SuggestionService::queryValue(requests[0], "numero"), QStringLiteral("98765"));
+}
+
+TEST_F(QuickRegistrationService, ProgramSourcesSessionFoldersAndTheCatalogue)
+{
+  workspace::test::FixtureSession fx;
+  ASSERT_TRUE(fx.opened);
+  const QString programDir = fx.dados().programDir();
+  QFile::remove(programDir + QStringLiteral("orgaos.xml"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), programDir + QStringLiteral("orgaos.xml")));
+  update::CourtCatalogue catalogue(programDir);
+  ASSERT_TRUE(catalogue.reload().readable);
+  ASSERT_TRUE(std::any_of(catalogue.shortNames().begin(), catalogue.shortNames().end(),
+                          [](const QString& n) { return n.contains(QStringLiteral("Inválido")); }));
+  const CatalogueCourtNames names(catalogue);
+  SuggestionClient suggestions(network, service.settings(), [this](const QString& line) { log << line; });
+  TreeModel model;
+  workspace::test::RecordingPageHost page;
+  LawsuitTreeController tree(fx.dados(), model, names, fx.inst.prompt, page);
+  tree.recarregaArvore();
+
+  QuickRegistration quick(QuickRegistration::sourcesFrom(fx.dados(), catalogue, names, suggestions));
+  quick.setTree(&model);
+  quick.prepareNew();
+  const QStringList folders = storage::FolderRecords(fx.dados()).folderNames();
+  EXPECT_EQ(quick.folders().items, folders);
+  EXPECT_EQ(quick.courts().items, QuickRegistration::courtChoices(catalogue.shortNames()));
+  EXPECT_TRUE(quick.courts().items.contains(QStringLiteral("TJSP")));
+  for (const QString& court : quick.courts().items)
+    EXPECT_FALSE(court.contains(QStringLiteral("Inválido"))) << court.toStdString();
+
+  quick.selectFolder(folders.last());
+  for (const QChar c : QStringLiteral("00012345620248260100"))
+    quick.numberEdited(quick.number() + c);
+  EXPECT_EQ(quick.statusText(), QStringLiteral("TJSP.01.") + kUnified);
+  ASSERT_TRUE(quick.accept()) << quick.statusText().toStdString();
+  EXPECT_EQ(quick.courtText(), QStringLiteral("TJSP"));
+  EXPECT_EQ(quick.folderText(), folders.last());
+  EXPECT_EQ(quick.key(), QStringLiteral("01.") + kUnified);
+  EXPECT_EQ(names.code(quick.courtText()), 7);
+  EXPECT_EQ(service.requests().size(), 1);
+  EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
 }
