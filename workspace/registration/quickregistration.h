@@ -106,6 +106,9 @@ public:
   static QStringList courtChoices(const QStringList& shortNames);
 
   // ---- operations the commands call -------------------------------------------
+  // For a new lawsuit: number box empty, catalogue courts with none chosen,
+  // the folders reloaded, armed. The answers of an earlier registration are
+  // dropped and OK starts enabled (its checks say what is missing).
   void prepareNew();
   // For a lawsuit whose query type changes: the folder and number are fixed,
   // the court list and "Avançado" hidden.
