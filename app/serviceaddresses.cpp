@@ -12,6 +12,7 @@ const QString kGlobal = QStringLiteral("GLOBAL");
 const QString kControl = QStringLiteral("URL_CONTROLEPLX");
 const QString kFiles = QStringLiteral("URL_ARQUIVOS");
 const QString kPublication = QStringLiteral("URL_PUBLICACAO");
+const QString kSuggestion = QStringLiteral("URL_SUGESTAO");
 
 QUrl address(const core::IniFile& ini, const QString& key)
 {
@@ -27,7 +28,7 @@ QUrl address(const core::IniFile& ini, const QString& key)
 ServiceAddresses ServiceAddresses::read(const core::TConfig& config)
 {
   const core::IniFile ini(config.sharedFilePath());
-  return {address(ini, kFiles), address(ini, kPublication)};
+  return {address(ini, kFiles), address(ini, kPublication), address(ini, kSuggestion)};
 }
 
 bool ServiceAddresses::pointAll(const QString& sharedFile, const QString& base, QString* error)
@@ -40,6 +41,7 @@ bool ServiceAddresses::pointAll(const QString& sharedFile, const QString& base, 
     ini.writeString(kGlobal, kControl, root + QStringLiteral("/controle-plx/v3"));
     ini.writeString(kGlobal, kFiles, root + QStringLiteral("/plx2/"));
     ini.writeString(kGlobal, kPublication, root + QStringLiteral("/publicacao/"));
+    ini.writeString(kGlobal, kSuggestion, root + QStringLiteral("/orgaos/v1"));
     ini.flush();
     return true;
   } catch (const core::Error& e) {

@@ -5,6 +5,8 @@
 //   "URL_CONTROLEPLX"  control service (read by the configuration object)
 //   "URL_ARQUIVOS"     file server: system files and "versao.php" ("/plx2/")
 //   "URL_PUBLICACAO"   publication server: version check and notices
+//   "URL_SUGESTAO"     court-suggestion service of the quick registration
+//                      ("/orgaos/v1")
 //
 // The demo installation points all of them at fake-services on 127.0.0.1.
 #pragma once
@@ -21,6 +23,7 @@ namespace app {
 struct ServiceAddresses {
   QUrl fileServer;   // empty: the maker's
   QUrl publication;  // empty: the maker's
+  QUrl suggestion;   // empty: the maker's
 
   static ServiceAddresses read(const core::TConfig& config);
 

@@ -47,8 +47,8 @@ struct Expected {
 
 const Expected kButtons[] = {
     {"btnInicio", "Início", "", true},
-    {"btnNovaPasta", "Pasta", "", false},
-    {"btnNovoProcesso", "Processo", "", false},
+    {"btnNovaPasta", "Pasta", "", true},
+    {"btnNovoProcesso", "Processo", "", true},
     {"btnLocalizar", "Localizar", "", false},
     {"btnAgenda", "Agenda", "", false},
     {"btnClientes", "Clientes", "", false},
@@ -67,10 +67,10 @@ const Expected kButtons[] = {
 };
 
 const Expected kItems[] = {
-    {"itmNovaPasta", "Pasta", "", false},
-    {"itmNovoProcesso", "Processo", "", false},
-    {"itmRemoverPasta", "Pasta", "", false},
-    {"itmRemoverProcesso", "Processo", "", false},
+    {"itmNovaPasta", "Pasta", "", true},
+    {"itmNovoProcesso", "Processo", "", true},
+    {"itmRemoverPasta", "Pasta", "", true},
+    {"itmRemoverProcesso", "Processo", "", true},
     {"itmPropriedades", "Propriedades", "", false},
     {"itmAgenda", "Agenda", "", false},
     {"itmClientes", "Clientes", "", false},
@@ -89,12 +89,12 @@ const Expected kItems[] = {
     {"itmCopiaTudo", "Copiar o processo inteiro", "F12", true},
     {"itmAnotacoes", "Anotações", "Ctrl+A", false},
     {"itmLocalizar", "Localizar processo", "Ctrl+L", false},
-    {"itmAlterarProcesso", "Alterar processo", "", false},
+    {"itmAlterarProcesso", "Alterar processo", "", true},
     {"itmSelecionarProcesso", "Selecionar processo", "Ctrl+M", false},
-    {"itmRenomearPasta", "Renomear pasta", "", false},
+    {"itmRenomearPasta", "Renomear pasta", "", true},
     {"itmLocalizarTexto", "Localizar texto", "Ctrl+F", true},
     {"itmDocumentos", "Documentos associados", "", false},
-    {"itmCadProcRelacionados", "Cadastrar processos relacionados", "", false},
+    {"itmCadProcRelacionados", "Cadastrar processos relacionados", "", true},
     {"itmOcorrencias", "Ocorrências", "F11", true},
     {"itmOpcoes", "Opções", "Ctrl+F5", false},
     {"itmAtualizar", "Recarregar lista de processos", "F5", true},
@@ -193,6 +193,8 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   QMenu* edit = w.findChild<QMenu*>("mnuEditar");
   emit edit->aboutToShow();
   EXPECT_FALSE(w.findChild<QAction*>("itmAnotacoes")->isEnabled());
+  EXPECT_FALSE(w.findChild<QAction*>("itmAlterarProcesso")->isEnabled());
+  EXPECT_FALSE(w.findChild<QAction*>("itmRenomearPasta")->isEnabled());
 
   // The panes.
   for (const char* name : {"pnlArvore", "Panel1", "Splitter1", "Splitter2", "splitLog"})

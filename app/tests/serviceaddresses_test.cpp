@@ -26,6 +26,7 @@ TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
   app::ServiceAddresses none = app::ServiceAddresses::read(config);
   EXPECT_TRUE(none.fileServer.isEmpty());
   EXPECT_TRUE(none.publication.isEmpty());
+  EXPECT_TRUE(none.suggestion.isEmpty());
 
   QString error;
   ASSERT_TRUE(app::ServiceAddresses::pointAll(config.sharedFilePath(), "http://127.0.0.1:8123/", &error))
@@ -33,6 +34,7 @@ TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
   const app::ServiceAddresses a = app::ServiceAddresses::read(config);
   EXPECT_EQ(a.fileServer, QUrl("http://127.0.0.1:8123/plx2/"));
   EXPECT_EQ(a.publication, QUrl("http://127.0.0.1:8123/publicacao/"));
+  EXPECT_EQ(a.suggestion, QUrl("http://127.0.0.1:8123/orgaos/v1"));
   EXPECT_EQ(config.controlServiceUrl(), "http://127.0.0.1:8123/controle-plx/v3");
   EXPECT_EQ(config.css(), "azul.css");
 

@@ -7,12 +7,15 @@
 #include "app/windows/tfrmprogresso.h"
 
 #include "workspace/publicationclient.h"
+#include "workspace/registration/registrationcommands.h"
 #include "workspace/treeimages.h"
 #include "workspace/widgets/lawsuitworkspace.h"
 #include "workspace/widgets/pagetools.h"
 #include "workspace/widgets/pageviewer.h"
 #include "workspace/widgets/ttreentvexmar.h"
 
+#include "storage/courtcataloguecheck.h"
+#include "storage/progressreporter.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -23,9 +26,10 @@
 namespace app {
 
 LawsuitPane::LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
-                         std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window)
-    : courts_(catalogue), prompt_(prompt), publication_(std::move(publication)), principal_(std::move(principal)),
-      window_(std::move(window))
+                         QUrl suggestion, std::function<Principal*()> principal,
+                         std::function<TfrmPrincipal*()> window)
+    : catalogue_(catalogue), courts_(catalogue), prompt_(prompt), publication_(std::move(publication)),
+      suggestion_(std::move(suggestion)), principal_(std::move(principal)), window_(std::move(window))
 {
 }
 
@@ -33,6 +37,7 @@ LawsuitPane::~LawsuitPane() = default;
 
 void LawsuitPane::plug(PrincipalServices& services)
 {
+  catalogueCheck_ = services.catalogue;
   if (!services.buildLawsuitTree)
     services.buildLawsuitTree = [this] { ensure().controller().recarregaArvore(); };
   if (!services.showHomePage)
@@ -54,8 +59,24 @@ workspace::LawsuitWorkspace& LawsuitPane::ensure()
                                                : workspace::PublicationClient::settingsFrom(config, publication_);
   workspace_ = std::make_unique<workspace::LawsuitWorkspace>(dados, courts_, prompt_, nullptr, nullptr, options);
   workspace_->controller().setUnattended(config.flags().autoUpdatePending && config.flags().closeAtEnd);
+
+  workspace::RegistrationCommands::Options commands;
+  commands.network = &network_;
+  if (!suggestion_.isEmpty())
+    commands.suggestion.base = suggestion_;
+  commands.window = window;
   if (window)
+    commands.progress = [window]() -> storage::ProgressReporter* { return &window->progress(); };
+  commands.reloadCatalogue = [this] {
+    if (catalogueCheck_)
+      catalogueCheck_->checkCatalogue();
+  };
+  registration_ = std::make_unique<workspace::RegistrationCommands>(dados, *workspace_, catalogue_, courts_, prompt_,
+                                                                    std::move(commands));
+  if (window) {
     connectWindow(*window);
+    connectRegistration(*window);
+  }
   return *workspace_;
 }
 
@@ -101,6 +122,31 @@ void LawsuitPane::connectWindow(TfrmPrincipal& window)
       s.outros = dados.processo().memo("OUTROS");
     return s;
   });
+}
+
+void LawsuitPane::connectRegistration(TfrmPrincipal& window)
+{
+  workspace::RegistrationCommands* r = registration_.get();
+  using Command = void (workspace::RegistrationCommands::*)();
+  const std::pair<const char*, Command> buttons[] = {
+      {"btnNovaPasta", &workspace::RegistrationCommands::newFolder},
+      {"btnNovoProcesso", &workspace::RegistrationCommands::newLawsuit},
+  };
+  for (const auto& [name, command] : buttons)
+    if (QToolButton* b = window.button(QLatin1String(name)))
+      QObject::connect(b, &QToolButton::clicked, r, command);
+  const std::pair<const char*, Command> items[] = {
+      {"itmNovaPasta", &workspace::RegistrationCommands::newFolder},
+      {"itmNovoProcesso", &workspace::RegistrationCommands::newLawsuit},
+      {"itmRemoverPasta", &workspace::RegistrationCommands::removeFolder},
+      {"itmRemoverProcesso", &workspace::RegistrationCommands::removeLawsuit},
+      {"itmAlterarProcesso", &workspace::RegistrationCommands::editLawsuit},
+      {"itmRenomearPasta", &workspace::RegistrationCommands::renameFolder},
+      {"itmCadProcRelacionados", &workspace::RegistrationCommands::registerRelated},
+  };
+  for (const auto& [name, command] : items)
+    if (QAction* a = window.action(QLatin1String(name)))
+      QObject::connect(a, &QAction::triggered, r, command);
 }
 
 }  // namespace app

@@ -4,7 +4,9 @@
 // pnlPagina, and the window's commands that belong to them ("Início",
 // "Imprime", "Copiar o processo inteiro", "Localizar texto", F3,
 // "Recarregar lista de processos") and its menus' view of the selection
-// are connected to it.
+// are connected to it. The folder and lawsuit commands (new, rename and
+// remove folder; new, edit, remove lawsuit; related lawsuits) run through
+// the workspace's RegistrationCommands, made with it.
 #pragma once
 
 #include "workspace/cataloguecourtnames.h"
@@ -19,11 +21,13 @@ namespace core {
 class Prompt;
 }
 namespace storage {
+class CourtCatalogueCheck;
 class TmodDados;
-}
+}  // namespace storage
 namespace workspace {
 class LawsuitWorkspace;
-}
+class RegistrationCommands;
+}  // namespace workspace
 
 namespace app {
 
@@ -33,8 +37,9 @@ struct PrincipalServices;
 
 class LawsuitPane {
 public:
-  // `publication`: the publication server's address; empty for the maker's.
-  LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
+  // `publication`, `suggestion`: the publication server's and the
+  // court-suggestion service's addresses; empty for the maker's.
+  LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication, QUrl suggestion,
               std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~LawsuitPane();
   LawsuitPane(const LawsuitPane&) = delete;
@@ -44,18 +49,25 @@ public:
   void plug(PrincipalServices& services);
   // Null until the tree was first built.
   workspace::LawsuitWorkspace* workspace() const { return workspace_.get(); }
+  workspace::RegistrationCommands* registration() const { return registration_.get(); }
 
 private:
   workspace::LawsuitWorkspace& ensure();
   void connectWindow(TfrmPrincipal& window);
+  void connectRegistration(TfrmPrincipal& window);
 
+  const update::CourtCatalogue& catalogue_;
   workspace::CatalogueCourtNames courts_;
   core::Prompt& prompt_;
   QUrl publication_;
+  QUrl suggestion_;
+  // The session's catalogue check (CarregaOrgaos), from the services.
+  storage::CourtCatalogueCheck* catalogueCheck_ = nullptr;
   std::function<Principal*()> principal_;
   std::function<TfrmPrincipal*()> window_;
   QNetworkAccessManager network_;
   std::unique_ptr<workspace::LawsuitWorkspace> workspace_;
+  std::unique_ptr<workspace::RegistrationCommands> registration_;
 };
 
 }  // namespace app

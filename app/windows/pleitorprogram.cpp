@@ -109,8 +109,9 @@ void PleitorProgram::plugModules(PrincipalServices& services)
     services.catalogue = catalogueLoader_.get();
 
   // The lawsuit tree and page: made with the tree, named by the catalogue.
+  const ServiceAddresses addresses = ServiceAddresses::read(config);
   lawsuitPane_ = std::make_unique<LawsuitPane>(
-      *catalogue_, *prompt_, ServiceAddresses::read(config).publication, [this] { return principal_.get(); },
+      *catalogue_, *prompt_, addresses.publication, addresses.suggestion, [this] { return principal_.get(); },
       [this] { return window_.get(); });
   lawsuitPane_->plug(services);
 

@@ -12,6 +12,7 @@
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
 
+#include "core/cnj.h"
 #include "core/config.h"
 #include "core/error.h"
 #include "core/keys.h"
@@ -22,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <map>
 
@@ -49,6 +53,46 @@ bool writeFile(const QString& path, const QByteArray& bytes)
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The court-suggestion service's answers (fake-services reads
+// "orgaos/sugestoes.json"): unified numbers the demo has not registered, on
+// courts and query types the demo's lawsuits use, so the quick registration
+// finds something to register. One of them exists under two courts.
+QByteArray suggestions()
+{
+  struct Sample {
+    const char* sequence;
+    const char* year;
+    const char* segment;
+    const char* tr;
+    const char* origin;
+    QList<QStringList> answers;  // court short name, query type, description
+  };
+  const QString firstDegree = QStringLiteral("Processo de 1º grau");
+  const QString electronic = QStringLiteral("Processo eletrônico (PJe)");
+  const Sample samples[] = {
+      {"1012345", "2025", "8", "26", "0100", {{"TJSP", "TJ", firstDegree}}},
+      {"1000456", "2025", "5", "02", "0031", {{"TRTSP", "NJ", electronic}}},
+      {"5004321", "2025", "4", "03", "6100", {{"TRF3", "PJ", electronic}, {"TRF5", "01", electronic}}},
+      {"0012345", "2024", "8", "17", "0001", {{"TJPE", "TJ", firstDegree}}},
+  };
+  QJsonObject out;
+  for (const Sample& s : samples) {
+    const QString sequence = QLatin1String(s.sequence), year = QLatin1String(s.year);
+    const QString segment = QLatin1String(s.segment), tr = QLatin1String(s.tr), origin = QLatin1String(s.origin);
+    const core::CnjNumber n{sequence, core::cnjCheckDigits(sequence, year, segment, tr, origin), year, segment, tr,
+                            origin, {}};
+    const QString number = n.formatted();
+    QJsonArray answers;
+    for (const QStringList& a : s.answers)
+      answers.append(QJsonObject{{QStringLiteral("numero"), number},
+                                 {QStringLiteral("orgao"), a[0]},
+                                 {QStringLiteral("tipoConsulta"), a[1]},
+                                 {QStringLiteral("descricao"), a[2]}});
+    out.insert(number, answers);
+  }
+  return QJsonDocument(out).toJson();
 }
 
 QString historyMemo(const QString& header, const std::vector<HistoryEntry>& history)
@@ -206,7 +250,8 @@ bool DemoInstallation::build(const Options& o, QString* error)
   }
   const QString publication = servicesDir(o.demoDir) + QStringLiteral("publicacao/");
   if (!writeFile(publication + QStringLiteral("versao.txt"), "versao=\n") ||
-      !writeFile(publication + QStringLiteral("aviso.html"), kNotice))
+      !writeFile(publication + QStringLiteral("aviso.html"), kNotice) ||
+      !writeFile(servicesDir(o.demoDir) + QStringLiteral("orgaos/sugestoes.json"), suggestions()))
     return fail(error, QStringLiteral("não foi possível gravar os dados dos serviços"));
 
   storage::StructureFile::write(program + QStringLiteral("Stru.db"));

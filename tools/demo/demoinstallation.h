@@ -15,6 +15,8 @@
 //     plx2/orgaos.xml        the file server's catalogue (same time stamp as
 //                            the installed one, so it counts as current)
 //     publicacao/            version check ("versao=": none newer) and notice
+//     orgaos/sugestoes.json  the court-suggestion service's answers for a few
+//                            unified numbers the demo has not registered
 //   DEMO/home/               the user folders of the builder's own session
 //   DEMO/logs/pleitor/       the program log (the parent directory's)
 #pragma once

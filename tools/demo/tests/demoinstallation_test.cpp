@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -134,6 +137,30 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   ASSERT_TRUE(served.exists());
   EXPECT_EQ(installed.lastModified(), served.lastModified());
   EXPECT_TRUE(QFileInfo::exists(DemoInstallation::servicesDir(dir) + "publicacao/versao.txt"));
+  EXPECT_EQ(app::ServiceAddresses::read(config).suggestion, QUrl("http://127.0.0.1:45678/orgaos/v1"));
+
+  // The suggestion service's answers: valid unified numbers the demo has not
+  // registered, on courts of the installed catalogue.
+  QFile file(DemoInstallation::servicesDir(dir) + "orgaos/sugestoes.json");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject answers = QJsonDocument::fromJson(file.readAll()).object();
+  ASSERT_FALSE(answers.isEmpty());
+  update::CourtCatalogue catalogue(DemoInstallation::programDir(dir));
+  ASSERT_TRUE(catalogue.reload().readable);
+  QSet<QString> registered;
+  for (const demo::DemoLawsuit& l : demo::DemoLawsuits::make(today))
+    registered.insert(l.cnj);
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    EXPECT_TRUE(core::isValidCnj(it.key()));
+    EXPECT_FALSE(registered.contains(it.key()));
+    ASSERT_FALSE(it.value().toArray().isEmpty());
+    for (const QJsonValue& a : it.value().toArray()) {
+      EXPECT_EQ(a[QStringLiteral("numero")].toString(), it.key());
+      EXPECT_GT(catalogue.codigoOrgao(a[QStringLiteral("orgao")].toString()), 0);
+      EXPECT_EQ(a[QStringLiteral("tipoConsulta")].toString().size(), 2);
+    }
+  }
   EXPECT_TRUE(QFileInfo::exists(DemoInstallation::programDir(dir) + "Stru.db"));
 
   // A second build never overwrites an installation.

@@ -1,0 +1,119 @@
+// The folder and lawsuit commands inside the whole program, on the fixture
+// installation: "Arquivo" > "Novo" > "Pasta" with the name typed into the
+// folder name dialog, "Remover" > "Processo" after the confirmation, and
+// Del on a folder after the confirmation and the typed "SIM" - each seen in
+// the tables and in the tree.
+#include "programtest.h"
+
+#include "app/principal.h"
+#include "app/windows/pleitorprogram.h"
+#include "app/windows/tfrmprincipal.h"
+
+#include "workspace/registration/windows/tfrmnomepasta.h"
+#include "workspace/treemodel.h"
+#include "workspace/widgets/ttreentvexmar.h"
+
+#include "storage/dataset.h"
+#include "storage/folderrecords.h"
+#include "storage/lawsuitid.h"
+#include "storage/tmoddados.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using app::test::waitFor;
+
+namespace {
+
+class RegistrationCommandsTest : public app::test::ProgramTest {
+protected:
+  // Types `name` into the folder name dialog as soon as it is shown, and
+  // presses "Ok".
+  static void answerFolderName(const QString& name)
+  {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name] {
+      auto* dialog = qobject_cast<workspace::TfrmNomePasta*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      timer->stop();
+      timer->deleteLater();
+      dialog->edtNome()->setText(name);
+      dialog->btnOk()->click();
+    });
+    timer->start();
+  }
+
+  bool lawsuitInTable(storage::TmodDados& d, const storage::LawsuitId& id)
+  {
+    storage::DataSet& p = d.processo();
+    p.selectTag(QStringLiteral("PRIMARYKEY"));
+    return p.seek(id.indexKey());
+  }
+};
+
+TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTree)
+{
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  storage::TmodDados& d = *program->principal()->dados();
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  ASSERT_NE(tree, nullptr);
+  workspace::TreeModel& model = *tree->treeModel();
+  ASSERT_EQ(model.root()->childCount(), 8);
+  inst.prompt.clear();
+
+  // New folder: the name dialog, then the folder's record and its node, selected.
+  answerFolderName(QStringLiteral("Contratos 2026"));
+  w.action(QStringLiteral("itmNovaPasta"))->trigger();
+  EXPECT_GT(storage::FolderRecords(d).folderCode(QStringLiteral("Contratos 2026")), 0);
+  EXPECT_EQ(model.root()->childCount(), 9);
+  ASSERT_NE(tree->selectedNode(), nullptr);
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("Contratos 2026"));
+
+  // Remove lawsuit: the question, then neither the record nor the node.
+  const storage::LawsuitId lawsuit{2, 26, QStringLiteral("PJ.8598935-12.2016.8.17.0990")};
+  workspace::TreeNode* node = model.localizaPorCodigos(lawsuit.folder, lawsuit.court, lawsuit.key);
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(lawsuitInTable(d, lawsuit));
+  tree->selectNode(node);
+  QApplication::processEvents();
+  inst.prompt.answer(core::Prompt::Answer::Yes);
+  w.action(QStringLiteral("itmRemoverProcesso"))->trigger();
+  EXPECT_TRUE(inst.prompt.saw(
+      QStringLiteral("Confirma a exclusão do processo PJ.8598935-12.2016.8.17.0990 e todos os seus andamentos?")));
+  EXPECT_FALSE(lawsuitInTable(d, lawsuit));
+  EXPECT_EQ(model.localizaPorCodigos(lawsuit.folder, lawsuit.court, lawsuit.key), nullptr);
+
+  // Del on a folder: the question, the typed "sim", then the folder and its
+  // lawsuits are gone from the tables and the tree.
+  const QString folderName = storage::FolderRecords(d).folderName(lawsuit.folder);
+  workspace::TreeNode* folder = model.localizaGrupo({}, folderName);
+  ASSERT_NE(folder, nullptr);
+  ASSERT_GT(folder->childCount(), 0);
+  const workspace::TreeNode* other = folder->children.front()->children.front().get();
+  const storage::LawsuitId otherId{lawsuit.folder, other->parent->court, other->text};
+  ASSERT_TRUE(lawsuitInTable(d, otherId));
+  tree->selectNode(folder);
+  QApplication::processEvents();
+  inst.prompt.answer(core::Prompt::Answer::Yes);
+  inst.prompt.answerText(QStringLiteral("sim"));
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(tree, &del);
+  EXPECT_TRUE(inst.prompt.scriptExhausted());
+  EXPECT_LE(storage::FolderRecords(d).folderCode(folderName), 0);
+  EXPECT_FALSE(lawsuitInTable(d, otherId));
+  EXPECT_EQ(model.localizaGrupo({}, folderName), nullptr);
+  EXPECT_EQ(model.root()->childCount(), 8);
+  w.close();
+}
+
+}  // namespace
