@@ -2,14 +2,18 @@
 // installation: "Arquivo" > "Novo" > "Pasta" with the name typed into the
 // folder name dialog, "Remover" > "Processo" after the confirmation, and
 // Del on a folder after the confirmation and the typed "SIM" - each seen in
-// the tables and in the tree.
+// the tables and in the tree; and "Novo processo" through the quick
+// registration dialog asking the installation's court-suggestion service
+// (fake-services).
 #include "programtest.h"
 
 #include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
 
+#include "workspace/registration/windows/tfrmcadastroproc.h"
 #include "workspace/registration/windows/tfrmnomepasta.h"
+#include "workspace/treeimages.h"
 #include "workspace/treemodel.h"
 #include "workspace/widgets/ttreentvexmar.h"
 
@@ -18,12 +22,22 @@
 #include "storage/lawsuitid.h"
 #include "storage/tmoddados.h"
 
+#include "core/inifile.h"
+
+#include "tools/fake-services/fakeservicesprocess.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using app::test::waitFor;
 
@@ -113,6 +127,74 @@ TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTr
   EXPECT_FALSE(lawsuitInTable(d, otherId));
   EXPECT_EQ(model.localizaGrupo({}, folderName), nullptr);
   EXPECT_EQ(model.root()->childCount(), 8);
+  w.close();
+}
+
+TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestionService)
+{
+  const QString number = QStringLiteral("0001234-56.2024.8.26.0100");
+  QTemporaryDir services;
+  ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
+  QFile answers(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
+  ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
+  answers.write(R"({"0001234-56.2024.8.26.0100": [
+      {"numero": "0001234-56.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "TJ", "descricao": "Primeiro Grau"}]})");
+  answers.close();
+  fakeservices::FakeServicesProcess fake;
+  ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
+
+  inst.copyFixtureData();
+  {
+    core::IniFile ini(inst.programDir + QStringLiteral("pleitor.ini"));
+    ini.writeString(QStringLiteral("GLOBAL"), QStringLiteral("URL_SUGESTAO"),
+                    fake.url(QStringLiteral("/orgaos/v1")).toString());
+    ini.flush();
+  }
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  storage::TmodDados& d = *program->principal()->dados();
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  ASSERT_NE(tree, nullptr);
+  workspace::TreeModel& model = *tree->treeModel();
+  const QString folder = storage::FolderRecords(d).folderName(2);
+  tree->selectNode(model.localizaGrupo({}, folder));
+  QApplication::processEvents();
+  inst.prompt.clear();
+
+  // The dialog: preset with the selected folder; the typed number asks the
+  // service, whose answer fills the lists; then OK.
+  QString presetFolder, types;
+  bool shown = false;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    auto* dialog = qobject_cast<workspace::TfrmCadastroProc*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    shown = true;
+    presetFolder = dialog->cmbPasta()->currentText();
+    QTest::keyClicks(dialog->edtNumeroProcesso(), QStringLiteral("00012345620248260100"));
+    types = dialog->cmbTipoProcesso()->currentText();
+    dialog->btnOk()->click();
+  });
+  timer->start();
+  w.button(QStringLiteral("btnNovoProcesso"))->click();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(presetFolder, folder);
+  EXPECT_EQ(types, QStringLiteral("TJ - Primeiro Grau"));
+
+  const QString key = QStringLiteral("TJ.") + number;
+  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Processo ") + key + QStringLiteral(" cadastrado.")))
+      << inst.prompt.texts().join(u'\n').toStdString();
+  EXPECT_TRUE(lawsuitInTable(d, storage::LawsuitId{2, 7, key}));
+  const workspace::TreeNode* node = model.localizaPorCodigos(2, 7, key);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->parent->parent->text, folder);
+  EXPECT_EQ(node->image, workspace::TreeImage::kNeverQueried);
   w.close();
 }
 
