@@ -1,7 +1,8 @@
 // A program installation in a temporary folder for the program's tests:
 // program directory "inst/Pleitor/" (its data directory created with every
 // table, or copied from a fixture), the user's folders under "home/" and a
-// desktop folder, and helpers to read the program log.
+// desktop folder, the program's services kept off the desktop, and the
+// program log's messages.
 #pragma once
 
 #include "app/principalservices.h"
@@ -9,6 +10,7 @@
 #include "app/updatemanagerlink.h"
 
 #include "storage/structurefile.h"
+#include "storage/tests/sessionfixture.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -29,23 +31,8 @@
 
 namespace app::test {
 
-inline QString sharedFixture(const QString& relative)
-{
-  return QStringLiteral(PLEITOR_SHARED_DIR "/fixtures/") + relative;
-}
-
-inline bool copyFolder(const QString& from, const QString& to)
-{
-  QDir().mkpath(to);
-  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files)) {
-    const QString target = to + u'/' + fi.fileName();
-    QFile::remove(target);
-    if (!QFile::copy(fi.absoluteFilePath(), target))
-      return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  }
-  return true;
-}
+using storage::test::copyFolder;
+using storage::test::sharedFixture;
 
 // Runs the event loop until `done` holds or the time-out passes.
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
@@ -60,30 +47,12 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
   return true;
 }
 
-class Installation {
+class Installation : public storage::test::Installation {
 public:
-  Installation()
-  {
-    EXPECT_TRUE(root.isValid());
-    programDir = root.filePath(QStringLiteral("inst/Pleitor")) + u'/';
-    QDir().mkpath(programDir);
-  }
+  Installation() : storage::test::Installation(QStringLiteral("home/data")) {}
 
-  core::TConfig::Environment environment() const
-  {
-    core::TConfig::Environment env;
-    env.programDir = programDir;
-    env.dataRoot = root.filePath(QStringLiteral("home/data"));
-    env.programDirSettingsFile = root.filePath(QStringLiteral("registry.ini"));
-    env.parkedBackupDir = root.filePath(QStringLiteral("backup.plx"));
-    env.reportError = [](const QString&) {};
-    return env;
-  }
-
-  QString dataDir() const { return programDir + QStringLiteral("dados/"); }
   QString parentDir() const { return root.filePath(QStringLiteral("inst")) + u'/'; }
   QString desktopDir() const { return root.filePath(QStringLiteral("home/Desktop")); }
-  QString logFolder() const { return parentDir() + QStringLiteral("logs/pleitor/"); }
 
   // What every installation has beside its data: the court catalogue, and
   // the maker's services at an address where nothing answers (no test
@@ -106,8 +75,8 @@ public:
   void copyFixtureData(const QString& fixture = QStringLiteral("installation-v1/dados"))
   {
     installProgramFiles();
-    ASSERT_TRUE(copyFolder(sharedFixture(fixture), dataDir()));
-    storage::StructureFile::write(programDir + QStringLiteral("Stru.db"));
+    copyData(fixture);
+    writeStructureFile();
   }
 
   // A new data directory with every table, made by a session of its own
@@ -116,10 +85,10 @@ public:
   {
     installProgramFiles();
     core::TConfig config(environment());
-    core::ScriptedPrompt prompt;
-    prompt.answer(core::Prompt::Answer::Yes);
+    core::ScriptedPrompt yes;
+    yes.answer(core::Prompt::Answer::Yes);
     {
-      storage::TmodDados dados(config, prompt);
+      storage::TmodDados dados(config, yes);
       ASSERT_EQ(dados.openSession(), storage::TmodDados::OpenOutcome::Opened);
       dados.closeAll();
       config.decrementRunCounter();
@@ -151,30 +120,13 @@ public:
     return s;
   }
 
-  QStringList logLines() const
+  bool logHasMessage(const QString& message) const { return logMessages().contains(message); }
+  // Index of the first message equal to `message` at or after `from`; -1 when none.
+  qsizetype logMessageIndex(const QString& message, qsizetype from = 0) const
   {
-    QStringList lines;
-    const QDir dir(logFolder());
-    for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
-      QFile f(dir.filePath(name));
-      if (f.open(QIODevice::ReadOnly))
-        lines += QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    // Only the message part: after "user:machine - ".
-    for (QString& l : lines) {
-      const qsizetype dash = l.indexOf(QLatin1String(" - "));
-      if (dash >= 0)
-        l = l.mid(dash + 3);
-    }
-    return lines;
+    return logMessages().indexOf(message, from);
   }
-  bool logHas(const QString& message) const { return logLines().contains(message); }
-  // Index of the first line equal to `message` at or after `from`; -1 when none.
-  qsizetype logIndex(const QString& message, qsizetype from = 0) const { return logLines().indexOf(message, from); }
 
-  QTemporaryDir root;
-  QString programDir;
-  core::ScriptedPrompt prompt;
   QList<int> waits;
   QList<QUrl> opened;
   QStringList started;

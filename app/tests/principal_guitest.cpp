@@ -258,7 +258,7 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   EXPECT_EQ(splash->result(), QDialog::Accepted);
 
   // The system files were asked of the file server (nothing answers).
-  const QStringList startLog = inst.logLines();
+  const QStringList startLog = inst.logMessages();
   EXPECT_TRUE(std::any_of(startLog.cbegin(), startLog.cend(),
                           [](const QString& l) { return l.startsWith("Erro atualizando arquivos dll! "); }));
 
@@ -272,7 +272,7 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   EXPECT_EQ(QDir(program->launcher().config().backupDir()).entryList({"SalvaPLX_*.dvs"}).size(), 1);
   EXPECT_FALSE(program->launcher().config().changedSinceBackup());
   program.reset();
-  const QStringList log = inst.logLines();
+  const QStringList log = inst.logMessages();
   ASSERT_FALSE(log.isEmpty());
   EXPECT_EQ(log.at(log.size() - 2), "Fim Ok - Fecha Pleitor");
   EXPECT_EQ(log.last(), "<<< Encerrando Pleitor");
@@ -307,7 +307,7 @@ TEST_F(ProgramGuiTest, DatabaseThatDoesNotOpenClosesTheWindowInOrder)
   EXPECT_TRUE(inst.prompt.saw("Falha na inicialização do banco de dados."));
   EXPECT_FALSE(program->window()->isVisible());
   program.reset();
-  EXPECT_EQ(inst.logLines().last(), "<<< Encerrando Pleitor");
+  EXPECT_EQ(inst.logMessages().last(), "<<< Encerrando Pleitor");
 }
 
 }  // namespace

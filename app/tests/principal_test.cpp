@@ -115,7 +115,7 @@ TEST_F(PrincipalTest, StartUpRunsItsStepsInOrderAndLeavesTheProgramReady)
   EXPECT_TRUE(splash.contains("Atualizando arquivos do sistema..."));
   EXPECT_TRUE(splash.contains("Erro atualizando arquivos dll! servidor fora do ar"));
   EXPECT_LT(splash.indexOf("Carregando clientes"), splash.indexOf("Carregando processos"));
-  EXPECT_TRUE(inst.logHas("Erro atualizando arquivos dll! servidor fora do ar"));
+  EXPECT_TRUE(inst.logHasMessage("Erro atualizando arquivos dll! servidor fora do ar"));
   EXPECT_EQ(finished.count(), 1);
 
   // Title: switches, then the user of this machine, who is recorded.
@@ -235,7 +235,7 @@ TEST_F(PrincipalTest, RobotThatEndsDuringStartUp)
     EXPECT_FALSE(principal->timerActive());
     EXPECT_EQ(manager.robotStarts, c.robotStarts);
     EXPECT_EQ(inst.waits, c.waits);
-    EXPECT_TRUE(inst.logHas(c.logLine));
+    EXPECT_TRUE(inst.logHasMessage(c.logLine));
     principal->shutdown(280, nullptr);
     endProgram();
   }
@@ -256,13 +256,13 @@ TEST_F(PrincipalTest, SecondFailedRobotStartEndsAnUnattendedRun)
   EXPECT_EQ(terminate.count(), 0);
   reachCheckPoint();
   EXPECT_EQ(terminate.count(), 1);
-  EXPECT_TRUE(inst.logHas("Inicialização do Robot falhou de novo. Encerrando Pleitor"));
+  EXPECT_TRUE(inst.logHasMessage("Inicialização do Robot falhou de novo. Encerrando Pleitor"));
   // A failed robot is started again by the timer's next tick.
   const int starts = manager.robotStarts;
   principal->timerTick();
   EXPECT_EQ(manager.robotStarts, starts + 1);
   EXPECT_EQ(principal->consultaImage(), Principal::RobotStarting);
-  EXPECT_TRUE(inst.logHas("Reiniciando robot..."));
+  EXPECT_TRUE(inst.logHasMessage("Reiniciando robot..."));
 }
 
 // ---- automatic update ---------------------------------------------------------------------
@@ -316,7 +316,7 @@ TEST_F(PrincipalTest, AutomaticUpdateQueuesWhatTheSwitchAsksFor)
     EXPECT_EQ(manager.runs, 1);
     EXPECT_EQ(config->autoCaptcha(), c.autoCaptcha);
     EXPECT_FALSE(config->flags().autoUpdatePending);
-    EXPECT_TRUE(inst.logHas("Inicializando AUTO-START"));
+    EXPECT_TRUE(inst.logHasMessage("Inicializando AUTO-START"));
     // The pending request is served once.
     principal->robotReady(true);
     EXPECT_EQ(manager.runs, 1);
@@ -357,7 +357,7 @@ TEST_F(PrincipalTest, EndOfARunRebuildsTheTreeAndClosesWhenAsked)
     EXPECT_TRUE(workspace.at(0).at(0).toBool());
     EXPECT_EQ(inst.waits.last(), 200);
     EXPECT_EQ(close.count(), closeAtEnd ? 1 : 0);
-    EXPECT_EQ(inst.logHas("Fechando Pleitor após fim da consulta (-FechaNoFim)"), closeAtEnd);
+    EXPECT_EQ(inst.logHasMessage("Fechando Pleitor após fim da consulta (-FechaNoFim)"), closeAtEnd);
     // Interactively a failed robot is started again.
     EXPECT_EQ(manager.robotStarts, closeAtEnd ? starts : starts + 1);
     principal->shutdown(280, nullptr);
@@ -378,12 +378,12 @@ TEST_F(PrincipalTest, ConsultaMessageStartsAnUpdateOrSaysOneIsRunning)
 
   manager.isRunning = true;
   principal->handleMessage("msgPleitorConsulta");
-  EXPECT_TRUE(inst.logHas("Tentativa de Disparar consulta automática. Mas já estava consultando."));
+  EXPECT_TRUE(inst.logHasMessage("Tentativa de Disparar consulta automática. Mas já estava consultando."));
   EXPECT_EQ(manager.runs, 0);
 
   manager.isRunning = false;
   principal->handleMessage("msgPleitorConsulta");
-  EXPECT_TRUE(inst.logHas("Dispara consulta automática (por linha de parametro)"));
+  EXPECT_TRUE(inst.logHasMessage("Dispara consulta automática (por linha de parametro)"));
   EXPECT_EQ(inst.waits.last(), 100);
   ASSERT_EQ(manager.queue.size(), 1u);
   EXPECT_EQ(manager.runs, 1);
@@ -483,7 +483,7 @@ TEST_F(PrincipalTest, ConnectionTestLogsAndShowsTheOutcome)
   principal->testConnection();
   succeed = false;
   principal->testConnection();
-  const QStringList log = inst.logLines();
+  const QStringList log = inst.logMessages();
   const qsizetype first = log.indexOf("Iniciando Teste de Conexão com a VEXMAR");
   ASSERT_GE(first, 0);
   EXPECT_EQ(log.at(first + 1), "Teste de conexão realizado com sucesso.");
@@ -557,7 +557,7 @@ TEST_F(PrincipalTest, ShutdownRunsInOrderAndMakesTheExitBackupWhenDataChanged)
   EXPECT_FALSE(principal->dados()->sessionLock().held());
   endProgram();
 
-  const QStringList log = inst.logLines();
+  const QStringList log = inst.logMessages();
   const qsizetype fim = log.lastIndexOf("Fim Ok - Fecha Pleitor");
   ASSERT_GE(fim, 0);
   EXPECT_EQ(log.at(fim + 1), "<<< Encerrando Pleitor");
@@ -596,8 +596,8 @@ TEST_F(PrincipalTest, ShutdownBackupRules)
     EXPECT_EQ(backups, c.backups);
     EXPECT_EQ(config->changedSinceBackup(), c.changedAfter);
     EXPECT_EQ(inst.prompt.saw("Não foi possível efetuar a cópia de segurança"), c.outcome < 0);
-    EXPECT_EQ(inst.logHas("*** Erro Fechando Pleitor"), c.outcome < 0);
-    EXPECT_TRUE(inst.logHas("Fim Ok - Fecha Pleitor"));
+    EXPECT_EQ(inst.logHasMessage("*** Erro Fechando Pleitor"), c.outcome < 0);
+    EXPECT_TRUE(inst.logHasMessage("Fim Ok - Fecha Pleitor"));
     endProgram();
     inst.prompt.clear();
     QDir(inst.logFolder()).removeRecursively();
@@ -628,7 +628,7 @@ TEST_F(PrincipalTest, FailedIntegrityCheckShowsTheRecoveryWindowInsteadOfTheBack
   principal->shutdown(300, nullptr);
   EXPECT_EQ(recoveries, 1);
   EXPECT_EQ(backups, 0);
-  EXPECT_TRUE(inst.logHas("Fim Ok - Fecha Pleitor"));
+  EXPECT_TRUE(inst.logHasMessage("Fim Ok - Fecha Pleitor"));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(Screenshot, MainWindowUnderXvfb)
     black += shot.pixelColor(x, shot.height() / 2) == QColor(Qt::black);
   EXPECT_LT(black, shot.width() / 10);
   // The program logged its run and closed in order.
-  const QStringList log = inst.logLines();
+  const QStringList log = inst.logMessages();
   ASSERT_GE(log.size(), 2);
   EXPECT_EQ(log.at(log.size() - 2), "Fim Ok - Fecha Pleitor");
   EXPECT_EQ(log.last(), "<<< Encerrando Pleitor");

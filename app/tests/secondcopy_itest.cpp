@@ -92,7 +92,7 @@ TEST_F(SecondCopyTest, LaterCopiesHandTheirRequestToTheFirstAndEnd)
 
   // "-CONSULTA": the first copy starts an automatic update.
   EXPECT_EQ(runSecond({"-consulta"}), 0);
-  EXPECT_TRUE(waitFor([&] { return inst.logHas("Dispara consulta automática (por linha de parametro)"); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return inst.logHasMessage("Dispara consulta automática (por linha de parametro)"); }, 10000));
   EXPECT_EQ(first.state(), QProcess::Running);
 
   // "-FECHAR": the first copy closes in order.
@@ -100,7 +100,7 @@ TEST_F(SecondCopyTest, LaterCopiesHandTheirRequestToTheFirstAndEnd)
   ASSERT_TRUE(first.waitForFinished(30000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
-  const QStringList log = inst.logLines();
+  const QStringList log = inst.logMessages();
   ASSERT_GE(log.size(), 2);
   EXPECT_EQ(log.at(log.size() - 2), "Fim Ok - Fecha Pleitor");
   EXPECT_EQ(log.last(), "<<< Encerrando Pleitor");

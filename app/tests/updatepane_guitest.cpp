@@ -65,9 +65,9 @@ TEST_F(UpdatePaneTest, UnattendedUpdateOfEveryLawsuitThenTheProgramCloses)
   installRobot();
   auto program = makeProgram({QStringLiteral("-CONSULTATODOS"), QStringLiteral("-FECHANOFIM")});
   ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return inst.logHas(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")); },
+  ASSERT_TRUE(waitFor([&] { return inst.logHasMessage(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")); },
                       60000))
-      << inst.logLines().join(u'\n').toStdString();
+      << inst.logMessages().join(u'\n').toStdString();
 
   // The robot got the header, one request per lawsuit of its court and "EOF".
   const QStringList got = received();
@@ -91,14 +91,14 @@ TEST_F(UpdatePaneTest, UnattendedUpdateOfEveryLawsuitThenTheProgramCloses)
   // The summary, then the close at the end.
   const QRegularExpression summary(QStringLiteral("^(\\d+) de (\\d+) processo\\(s\\) atualizado\\(s\\) com sucesso\\.$"));
   QString summaryLine;
-  for (const QString& line : inst.logLines())
+  for (const QString& line : inst.logMessages())
     if (summary.match(line).hasMatch())
       summaryLine = line;
   ASSERT_FALSE(summaryLine.isEmpty());
   EXPECT_GE(summary.match(summaryLine).captured(1).toInt(), 1);
-  const qsizetype closing = inst.logIndex(QStringLiteral("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)"));
-  EXPECT_GT(closing, inst.logIndex(summaryLine));
-  EXPECT_GT(inst.logIndex(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")), closing);
+  const qsizetype closing = inst.logMessageIndex(QStringLiteral("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)"));
+  EXPECT_GT(closing, inst.logMessageIndex(summaryLine));
+  EXPECT_GT(inst.logMessageIndex(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")), closing);
   EXPECT_TRUE(waitFor([&] { return !program->window()->isVisible(); }, 10000));
 }
 
@@ -112,7 +112,7 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   ASSERT_TRUE(waitFor([&] {
     update::UpdateManager* m = program->updatePane()->manager();
     return m && m->robot().isConnected() && program->principal()->consultaImage() == app::Principal::RobotReady;
-  })) << inst.logLines().join(u'\n').toStdString();
+  })) << inst.logMessages().join(u'\n').toStdString();
   app::TfrmPrincipal& w = *program->window();
   QToolButton* consulta = w.button(QStringLiteral("btnConsulta"));
   ASSERT_NE(consulta, nullptr);
@@ -122,7 +122,7 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
 
   consulta->click();
   ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000))
-      << inst.logLines().join(u'\n').toStdString();
+      << inst.logMessages().join(u'\n').toStdString();
   QWidget* gerente = w.findChild<QWidget*>(QStringLiteral("frmGerenteConsulta"));
   ASSERT_NE(gerente, nullptr);
   EXPECT_TRUE(gerente->isVisible());
@@ -131,7 +131,7 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   // "Retorna" gives the window back to the tree and the page.
   manager->retorna();
   EXPECT_TRUE(waitFor([&] { return !gerente->isVisible(); }, 5000));
-  EXPECT_TRUE(inst.logHas(QStringLiteral("_GerenteConsultaClose")));
+  EXPECT_TRUE(inst.logHasMessage(QStringLiteral("_GerenteConsultaClose")));
 }
 
 }  // namespace

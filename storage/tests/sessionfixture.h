@@ -1,8 +1,9 @@
-// A program installation in a temporary folder for the storage tests:
-// program directory "inst/Pleitor/" (data directory "inst/Pleitor/dados/"),
-// the user's folders under "home/", a scripted prompt, and the data module
-// made on demand. Fixture data directories are copied in first (the shared
-// fixtures are read-only).
+// A program installation in a temporary folder for the tests of every
+// module: program directory "inst/Pleitor/" (data directory
+// "inst/Pleitor/dados/"), the user's folders under "home/" (or the folder
+// given), a scripted prompt, the data module made on demand, and the
+// program log read back. Fixture data directories are copied in first (the
+// shared fixtures are read-only).
 #pragma once
 
 #include "storage/structurefile.h"
@@ -45,7 +46,8 @@ inline bool copyFolder(const QString& from, const QString& to)
 
 class Installation {
 public:
-  Installation()
+  // `dataRoot`: the user's data folder, relative to the temporary folder.
+  explicit Installation(QString dataRoot = QStringLiteral("home")) : dataRoot_(std::move(dataRoot))
   {
     EXPECT_TRUE(root.isValid());
     programDir = root.filePath(QStringLiteral("inst/Pleitor")) + u'/';
@@ -56,7 +58,7 @@ public:
   {
     core::TConfig::Environment env;
     env.programDir = programDir;
-    env.dataRoot = root.filePath(QStringLiteral("home"));
+    env.dataRoot = root.filePath(dataRoot_);
     env.programDirSettingsFile = root.filePath(QStringLiteral("registry.ini"));
     env.parkedBackupDir = root.filePath(QStringLiteral("backup.plx"));
     env.reportError = [](const QString&) {};
@@ -118,12 +120,24 @@ public:
         return true;
     return false;
   }
+  // The message part of every log line (after "user:machine - ").
+  QStringList logMessages() const
+  {
+    QStringList lines = logLines();
+    for (QString& l : lines) {
+      const qsizetype dash = l.indexOf(QLatin1String(" - "));
+      if (dash >= 0)
+        l = l.mid(dash + 3);
+    }
+    return lines;
+  }
 
   QTemporaryDir root;
   QString programDir;
   core::ScriptedPrompt prompt;
 
 private:
+  QString dataRoot_;
   std::unique_ptr<core::TConfig> config_;
   std::unique_ptr<TmodDados> dados_;
 };
