@@ -63,27 +63,37 @@ protected:
     timer->start();
   }
 
-  bool lawsuitInTable(storage::TmodDados& d, const storage::LawsuitId& id)
+  // Starts the program on the installation; the tree once it is built.
+  void startProgram()
+  {
+    program = makeProgram();
+    ASSERT_FALSE(program->start().has_value());
+    ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+    tree = program->window()->findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->treeModel()->root(), nullptr);
+    inst.prompt.clear();
+  }
+
+  static bool lawsuitInTable(storage::TmodDados& d, const storage::LawsuitId& id)
   {
     storage::DataSet& p = d.processo();
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     return p.seek(id.indexKey());
   }
+
+  std::unique_ptr<app::PleitorProgram> program;
+  workspace::TTreeNTVexmar* tree = nullptr;
 };
 
 TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTree)
 {
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  ASSERT_NO_FATAL_FAILURE(startProgram());
   app::TfrmPrincipal& w = *program->window();
   storage::TmodDados& d = *program->principal()->dados();
-  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
-  ASSERT_NE(tree, nullptr);
   workspace::TreeModel& model = *tree->treeModel();
   ASSERT_EQ(model.root()->childCount(), 8);
-  inst.prompt.clear();
 
   // New folder: the name dialog, then the folder's record and its node, selected.
   answerFolderName(QStringLiteral("Contratos 2026"));
@@ -150,18 +160,13 @@ TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestion
                     fake.url(QStringLiteral("/orgaos/v1")).toString());
     ini.flush();
   }
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  ASSERT_NO_FATAL_FAILURE(startProgram());
   app::TfrmPrincipal& w = *program->window();
   storage::TmodDados& d = *program->principal()->dados();
-  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
-  ASSERT_NE(tree, nullptr);
   workspace::TreeModel& model = *tree->treeModel();
   const QString folder = storage::FolderRecords(d).folderName(2);
   tree->selectNode(model.localizaGrupo({}, folder));
   QApplication::processEvents();
-  inst.prompt.clear();
 
   // The dialog: preset with the selected folder; the typed number asks the
   // service, whose answer fills the lists; then OK.

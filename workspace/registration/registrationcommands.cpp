@@ -13,6 +13,7 @@
 #include "workspace/registration/windows/tfrmnomepasta.h"
 #include "workspace/treemodel.h"
 #include "workspace/widgets/lawsuitworkspace.h"
+#include "workspace/widgets/pagemenu.h"
 #include "workspace/widgets/treemenus.h"
 #include "workspace/widgets/ttreentvexmar.h"
 
@@ -73,6 +74,9 @@ void RegistrationCommands::connectMenus()
     action->setEnabled(true);
     connect(action, &QAction::triggered, this, command);
   }
+  PageMenu* page = ws_.pageMenu();
+  page->markAvailable(page->registerRelated);
+  connect(page->registerRelated, &QAction::triggered, this, &RegistrationCommands::registerRelated);
   connect(&ws_, &LawsuitWorkspace::insertRequested, this, &RegistrationCommands::insertPressed);
   connect(&ws_, &LawsuitWorkspace::deleteRequested, this, &RegistrationCommands::deletePressed);
 }

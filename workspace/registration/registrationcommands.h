@@ -6,7 +6,8 @@
 // and runs each command with the class that holds its rules.
 //
 // It connects the tree's pop-up menu items of these commands (enabling
-// them) and the tree's Ins and Del keys:
+// them), the page menu's "Cadastrar processos relacionados" and the tree's
+// Ins and Del keys:
 //   Ins on the root or a folder: new folder; on a lawsuit: new lawsuit
 //   Del on a folder: remove it; on a lawsuit: remove it
 //   court groups and Del on the root: nothing
