@@ -11,6 +11,8 @@
 
 #include "platform/lockfile.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,21 +24,8 @@
 namespace backup {
 namespace {
 
-class TfrmBackupTest : public ::testing::Test {
+class TfrmBackupTest : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override { inst.copyData(QStringLiteral("installation-v1/dados")); }
 
   template <class T>
@@ -49,12 +38,6 @@ protected:
 
   storage::test::Installation inst;
   DiskMedium disk;
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "tfrmbackup_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(TfrmBackupTest, ABackupThroughTheWindow)

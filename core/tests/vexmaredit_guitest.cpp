@@ -2,6 +2,8 @@
 // template, other keys keep their line-edit meaning.
 #include "core/widgets/vexmaredit.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,17 +11,8 @@
 
 namespace {
 
-class VexmarEditTest : public ::testing::Test {
+class VexmarEditTest : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void type(const QString& keys) {
     for (const QChar c : keys) press(Qt::Key_unknown, QString(c));
   }
@@ -32,12 +25,6 @@ protected:
   }
 
   core::TVexmarEdit edit_;
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "vexmaredit_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(VexmarEditTest, TypingFollowsTheTemplate) {

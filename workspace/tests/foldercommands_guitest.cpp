@@ -5,6 +5,8 @@
 
 #include "core/scriptedprompt.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,21 +19,8 @@ using namespace workspace;
 
 namespace {
 
-class NameDialog : public ::testing::Test {
+class NameDialog : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   // While `ask` runs its modal loop: types `text` into the dialog's name
   // box and clicks `button` ("Ok" or "Retorna").
   static void answerModal(const QString& text, const char* button)
@@ -45,9 +34,6 @@ protected:
     });
   }
 
-  static inline int argc_ = 0;
-  static inline char** argv_ = nullptr;
-  static inline QApplication* app_ = nullptr;
   core::ScriptedPrompt prompt;
 };
 

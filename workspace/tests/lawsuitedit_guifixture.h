@@ -8,35 +8,19 @@
 #include "workspace/lawsuittreecontroller.h"
 #include "workspace/treemodel.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <QApplication>
 
 namespace workspace::test {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override
   {
     ASSERT_TRUE(fx.opened);
     tree.recarregaArvore();
   }
-
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "windowtest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 
   FixtureSession fx;
   TreeModel model;

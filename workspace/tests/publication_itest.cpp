@@ -10,6 +10,8 @@
 #include "tools/fake-services/fakeservicesprocess.h"
 #include "tools/fakehttp/testclient.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -32,19 +34,8 @@ void writeFile(const QString& path, const QByteArray& content)
   f.write(content);
 }
 
-class Publication : public ::testing::Test {
+class Publication : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override
   {
     ASSERT_TRUE(dir.isValid());
@@ -75,12 +66,6 @@ protected:
   FakeServicesProcess services;
   QNetworkAccessManager network;
   QStringList log;
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "publication_itest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(Publication, VersionAndNoticeArriveWithTheirQuestions)

@@ -5,6 +5,8 @@
 #include "workspace/registration/quickregistration.h"
 #include "workspace/registration/windows/tfrmcadastroproc.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,19 +23,8 @@ namespace {
 
 const QString kUnified = QStringLiteral("0001234-56.2024.8.26.0100");
 
-class QuickRegistrationDialog : public ::testing::Test {
+class QuickRegistrationDialog : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   // Runs the dialog modally and lets `act` drive it once it shows.
   int run(const std::function<void()>& act)
   {
@@ -56,12 +47,6 @@ protected:
       nullptr,
   }};
   TfrmCadastroProc dialog{reg};
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "quickregistration_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "workspace/widgets/pageviewer.h"
 #include "workspace/widgets/ttreentvexmar.h"
 
+#include "core/tests/offscreentest.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,21 +36,8 @@ namespace {
 const storage::LawsuitId kUnseen{9, 7, QStringLiteral("TJ.1453435-92.2023.8.26.0002")};
 const storage::LawsuitId kRich{2, 26, QStringLiteral("PJ.8598935-12.2016.8.17.0990")};
 
-class Workspace : public ::testing::Test {
+class Workspace : public core::test::OffscreenTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance())
-      app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override
   {
     ASSERT_TRUE(fx.opened);
@@ -100,12 +89,6 @@ protected:
   QWidget* treePane = nullptr;
   QWidget* pagePane = nullptr;
   std::unique_ptr<LawsuitWorkspace> ws;
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "workspace_guitest";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(Workspace, ClickingALawsuitShowsItsPageAndMarksItSeen)
