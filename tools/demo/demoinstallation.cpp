@@ -59,7 +59,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // "orgaos/sugestoes.json"): unified numbers the demo has not registered, on
 // courts and query types the demo's lawsuits use, so the quick registration
 // finds something to register. One of them exists under two courts.
-QByteArray suggestions()
+QJsonObject suggestions()
 {
   struct Sample {
     const char* sequence;
@@ -92,7 +92,16 @@ QByteArray suggestions()
                                  {QStringLiteral("descricao"), a[2]}});
     out.insert(number, answers);
   }
-  return QJsonDocument(out).toJson();
+  return out;
+}
+
+// The notice of the home page, naming the numbers the quick registration finds.
+QByteArray notice(const QJsonObject& suggested)
+{
+  return QByteArray(kNotice) +
+         QStringLiteral("<p>Para experimentar o cadastro rápido (Novo processo), digite um destes números: %1.</p>\n")
+             .arg(suggested.keys().join(QStringLiteral(", ")))
+             .toUtf8();
 }
 
 QString historyMemo(const QString& header, const std::vector<HistoryEntry>& history)
@@ -249,9 +258,10 @@ bool DemoInstallation::build(const Options& o, QString* error)
       return fail(error, QStringLiteral("não foi possível datar ") + path);
   }
   const QString publication = servicesDir(o.demoDir) + QStringLiteral("publicacao/");
+  const QJsonObject suggested = suggestions();
   if (!writeFile(publication + QStringLiteral("versao.txt"), "versao=\n") ||
-      !writeFile(publication + QStringLiteral("aviso.html"), kNotice) ||
-      !writeFile(servicesDir(o.demoDir) + QStringLiteral("orgaos/sugestoes.json"), suggestions()))
+      !writeFile(publication + QStringLiteral("aviso.html"), notice(suggested)) ||
+      !writeFile(servicesDir(o.demoDir) + QStringLiteral("orgaos/sugestoes.json"), QJsonDocument(suggested).toJson()))
     return fail(error, QStringLiteral("não foi possível gravar os dados dos serviços"));
 
   storage::StructureFile::write(program + QStringLiteral("Stru.db"));

@@ -147,6 +147,9 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   ASSERT_FALSE(answers.isEmpty());
   update::CourtCatalogue catalogue(DemoInstallation::programDir(dir));
   ASSERT_TRUE(catalogue.reload().readable);
+  QFile noticeFile(DemoInstallation::servicesDir(dir) + "publicacao/aviso.html");
+  ASSERT_TRUE(noticeFile.open(QIODevice::ReadOnly));
+  const QString notice = QString::fromUtf8(noticeFile.readAll());
   QSet<QString> registered;
   for (const demo::DemoLawsuit& l : demo::DemoLawsuits::make(today))
     registered.insert(l.cnj);
@@ -154,6 +157,7 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_TRUE(core::isValidCnj(it.key()));
     EXPECT_FALSE(registered.contains(it.key()));
+    EXPECT_TRUE(notice.contains(it.key()));  // the home page names it
     ASSERT_FALSE(it.value().toArray().isEmpty());
     for (const QJsonValue& a : it.value().toArray()) {
       EXPECT_EQ(a[QStringLiteral("numero")].toString(), it.key());
