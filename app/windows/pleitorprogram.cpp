@@ -10,18 +10,25 @@
 
 #include "backup/automaticbackup.h"
 #include "backup/diskmedium.h"
+#include "backup/windows/tfrmbackup.h"
 #include "backup/windows/tfrmrestaura.h"
 #include "update/courtcatalogue.h"
 #include "update/courtcatalogueloader.h"
 #include "update/systemfilerefresh.h"
+#include "workspace/lawsuittreecontroller.h"
+#include "workspace/widgets/lawsuitworkspace.h"
 
 #include "storage/tmoddados.h"
 
 #include "core/windows/dialogprompt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScreen>
+#include <QToolButton>
+
+#include <functional>
 
 namespace app {
 
@@ -83,6 +90,7 @@ std::optional<int> PleitorProgram::start()
   plugModules(services);
   principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, std::move(services), options_.arguments);
   window_ = std::make_unique<TfrmPrincipal>(*principal_, *splash_);
+  connectBackupCommands();
   QObject::connect(&launcher_->instance(), &SingleInstance::messageReceived, principal_.get(),
                    &Principal::handleMessage);
   splash_->setText(translated(kComponents));
@@ -139,20 +147,61 @@ void PleitorProgram::plugModules(PrincipalServices& services)
 
   // Backups: the exit backup, the session's own backups, the recovery window.
   backupMedium_ = std::make_unique<backup::DiskMedium>();
-  const auto context = [this]() -> backup::BackupContext {
-    return {*principal_->dados(), *prompt_, *backupMedium_, &window_->progress()};
-  };
   if (!services.exitBackup)
-    services.exitBackup = [context] { return backup::AutomaticBackup(context()).exitBackup(); };
+    services.exitBackup = [this] { return backup::AutomaticBackup(backupContext()).exitBackup(); };
   if (!services.sessionBackup)
-    services.sessionBackup = [context](storage::BackupKind kind) {
-      return backup::AutomaticBackup(context()).forSession(kind);
+    services.sessionBackup = [this](storage::BackupKind kind) {
+      return backup::AutomaticBackup(backupContext()).forSession(kind);
     };
   if (!services.showRecoveryWindow)
-    services.showRecoveryWindow = [this, context] {
-      backup::TfrmRestaura recovery(context(), window_.get());
+    services.showRecoveryWindow = [this] {
+      backup::TfrmRestaura recovery(backupContext(), window_.get());
       recovery.exec();
     };
+}
+
+backup::BackupContext PleitorProgram::backupContext()
+{
+  return {*principal_->dados(), *prompt_, *backupMedium_, &window_->progress()};
+}
+
+void PleitorProgram::connectBackupCommands()
+{
+  // Backup and backup test share the backup window ("Testar Integridade"
+  // runs from it); the tables are closed around either window.
+  const auto backupCommand = [this] {
+    if (principal_->dados())
+      backup::TfrmBackup::runBackupCommand(backupContext(), window_.get());
+  };
+  const auto restoreCommand = [this] {
+    if (!principal_->dados())
+      return;
+    backup::BackupCommand::Hooks hooks;
+    hooks.clearPageViewer = [this] {
+      if (workspace::LawsuitWorkspace* ws = lawsuitPane_->workspace())
+        ws->clearPage();
+    };
+    hooks.rebuildTrees = [this] {
+      if (workspace::LawsuitWorkspace* ws = lawsuitPane_->workspace())
+        ws->controller().recarregaArvore(&window_->progress());
+    };
+    hooks.showHomePage = [this] {
+      if (workspace::LawsuitWorkspace* ws = lawsuitPane_->workspace())
+        ws->mostraPaginaInicial();
+    };
+    backup::TfrmBackup::runRestoreCommand(backupContext(), std::move(hooks), window_.get());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> command;
+  } commands[] = {{"btnBackup", backupCommand},   {"itmBackup", backupCommand}, {"itmTestarBackup", backupCommand},
+                  {"btnRestore", restoreCommand}, {"itmRestore", restoreCommand}};
+  for (const auto& c : commands) {
+    if (QToolButton* b = window_->button(QLatin1String(c.name)))
+      QObject::connect(b, &QToolButton::clicked, b, c.command);
+    else if (QAction* a = window_->action(QLatin1String(c.name)))
+      QObject::connect(a, &QAction::triggered, a, c.command);
+  }
 }
 
 }  // namespace app

@@ -19,7 +19,8 @@
 
 namespace backup {
 class DiskMedium;
-}
+struct BackupContext;
+}  // namespace backup
 namespace core {
 class Prompt;
 }
@@ -68,6 +69,9 @@ public:
 private:
   // Each module's part of the main window's services.
   void plugModules(PrincipalServices& services);
+  // The main window's backup, restore and backup-test commands.
+  void connectBackupCommands();
+  backup::BackupContext backupContext();
 
   Options options_;
   std::unique_ptr<core::Prompt> ownPrompt_;
