@@ -19,15 +19,25 @@ const char* const kClosed = QT_TRANSLATE_NOOP("DataSet", "A tabela %1 não está
 
 QString tr(const char* text) { return QCoreApplication::translate("DataSet", text); }
 
-std::string toStored(const QString& text) { return xbase::CodePage::utf8ToCp850(text.toStdString()); }
-QString fromStored(std::string_view bytes) { return QString::fromStdString(xbase::CodePage::cp850ToUtf8(bytes)); }
-
 bool logsPostErrors(TableId id)
 {
   return id == TableId::Processo || id == TableId::Clientes || id == TableId::Agenda;
 }
 
 }  // namespace
+
+std::string DataSet::toStored(const QString& text)
+{
+  return xbase::CodePage::utf16ToCp850(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                           size_t(text.size())));
+}
+
+QString DataSet::fromStored(std::string_view bytes)
+{
+  QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+  xbase::CodePage::cp850ToUtf16(bytes, reinterpret_cast<char16_t*>(text.data()));
+  return text;
+}
 
 DataSet::KeepTag::~KeepTag()
 {

@@ -34,6 +34,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace core {
 class Prompt;
@@ -43,6 +45,11 @@ namespace storage {
 
 class DataSet {
 public:
+  // Text as the tables store it (code page 850) and back; readers that
+  // walk a table's records directly use these too.
+  static QString fromStored(std::string_view bytes);
+  static std::string toStored(const QString& text);
+
   struct Events {
     // Before a post; false abandons it (the change stays pending).
     std::function<bool(DataSet&)> beforePost;

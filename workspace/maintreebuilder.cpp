@@ -6,10 +6,10 @@
 #include "workspace/treeimages.h"
 #include "workspace/treemodel.h"
 
+#include "storage/dataset.h"
 #include "storage/progressreporter.h"
 #include "storage/tmoddados.h"
 
-#include "xbase/codepage.h"
 
 #include <QHash>
 
@@ -19,10 +19,7 @@ const QString MainTreeBuilder::kRootText = QStringLiteral("Processos");
 
 namespace {
 
-QString fromStored(const std::string& bytes)
-{
-  return QString::fromStdString(xbase::CodePage::cp850ToUtf8(bytes));
-}
+QString fromStored(const std::string& bytes) { return storage::DataSet::fromStored(bytes); }
 
 // Field positions of PROCESSO, looked up once per build.
 struct LawsuitFields {

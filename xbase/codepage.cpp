@@ -124,4 +124,27 @@ std::string CodePage::utf8ToCp850(std::string_view utf8, char replacement) {
   return out;
 }
 
+void CodePage::cp850ToUtf16(std::string_view cp850, char16_t* out) {
+  for (unsigned char b : cp850) *out++ = b < 0x80 ? char16_t(b) : kUpper[b - 0x80];
+}
+
+std::string CodePage::utf16ToCp850(std::u16string_view utf16, char replacement) {
+  std::string out;
+  out.reserve(utf16.size());
+  const size_t n = utf16.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t u = utf16[i];
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      if (u <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;  // the pair's second half
+      out += replacement;
+    } else {
+      const int m = toCp850(u);
+      out += m < 0 ? replacement : static_cast<char>(m);
+    }
+  }
+  return out;
+}
+
 }  // namespace xbase
