@@ -133,6 +133,24 @@ public:
   bool browserWorks = true;
 };
 
+// The base of the program tests that run the event loop without windows:
+// one application object for the test program, and the installation.
+class InstallationTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (!QCoreApplication::instance())
+      new QCoreApplication(argc_, argv_);
+  }
+
+  Installation inst;
+
+private:
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "pleitor-test";
+  static inline char* argv_[] = {arg0_, nullptr};
+};
+
 // The update manager as the main window sees it, with a robot whose
 // process state the test sets.
 class FakeUpdateManager : public UpdateManagerLink {

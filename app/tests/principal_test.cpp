@@ -20,16 +20,9 @@ namespace {
 
 using app::Principal;
 using app::test::FakeUpdateManager;
-using app::test::Installation;
 
-class PrincipalTest : public ::testing::Test {
+class PrincipalTest : public app::test::InstallationTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc_, argv_);
-  }
-
   void SetUp() override
   {
     inst.createDatabase();
@@ -74,11 +67,6 @@ protected:
     ASSERT_TRUE(p.post());
   }
 
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "principal_test";
-  static inline char* argv_[] = {arg0_, nullptr};
-
-  Installation inst;
   FakeUpdateManager manager;
   app::PrincipalServices services;
   QStringList calls;

@@ -1,11 +1,12 @@
 // The HTTP proxy from the settings and the robot's Maven settings file.
 #include "app/proxysettings.h"
 
+#include "appfixture.h"
+
 #include "core/config.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -89,14 +90,8 @@ TEST(ProxySettings, RobotFileCarriesTheProxyOnlyWhenOneIsSet)
 
 TEST(ProxySettings, FromTheSettingsAndIntoTheHttpClient)
 {
-  QTemporaryDir dir;
-  core::TConfig::Environment env;
-  env.programDir = dir.filePath("Pleitor");
-  env.dataRoot = dir.filePath("home");
-  env.programDirSettingsFile = dir.filePath("registry.ini");
-  env.parkedBackupDir = dir.filePath("backup.plx");
-  env.reportError = [](const QString&) {};
-  core::TConfig config(env);
+  app::test::Installation inst;
+  core::TConfig& config = inst.config();
 
   // Nothing set: no proxy, port 80.
   ProxySettings p = ProxySettings::from(config);

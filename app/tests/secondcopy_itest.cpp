@@ -8,17 +8,10 @@
 
 namespace {
 
-using app::test::Installation;
 using app::test::waitFor;
 
-class SecondCopyTest : public ::testing::Test {
+class SecondCopyTest : public app::test::InstallationTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc_, argv_);
-  }
-
   void SetUp() override
   {
     inst.createDatabase();
@@ -74,11 +67,6 @@ protected:
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
   }
 
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "secondcopy_itest";
-  static inline char* argv_[] = {arg0_, nullptr};
-
-  Installation inst;
   QString program;
   QProcess first;
 };

@@ -1,10 +1,11 @@
 // The service addresses of an installation, as the demo sets them.
 #include "app/serviceaddresses.h"
 
+#include "appfixture.h"
+
 #include "core/config.h"
 #include "core/inifile.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@ namespace {
 
 TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
 {
-  QTemporaryDir dir;
-  core::TConfig::Environment env;
-  env.programDir = dir.filePath("Pleitor");
-  env.dataRoot = dir.filePath("home");
-  env.programDirSettingsFile = dir.filePath("registry.ini");
-  env.parkedBackupDir = dir.filePath("backup.plx");
-  env.reportError = [](const QString&) {};
-  core::TConfig config(env);
+  app::test::Installation inst;
+  core::TConfig& config = inst.config();
   config.setCss("azul.css");
 
   // Nothing set: every service keeps its own default.
