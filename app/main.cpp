@@ -1,4 +1,5 @@
 // The Pleitor program.
+#include "app/qttranslations.h"
 #include "app/windows/pleitorprogram.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[])
 {
   QApplication application(argc, argv);
+  app::installQtTranslations(application);
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
 
