@@ -112,6 +112,24 @@ TEST_F(Workspace, ClickingALawsuitShowsItsPageAndMarksItSeen)
   EXPECT_EQ(TreeModel::nodeOf(i)->overlay, TreeOverlay::kNone);
 }
 
+TEST_F(Workspace, RemovingTheSelectedLawsuitSelectsANeighbourAndItsPage)
+{
+  const QModelIndex i = indexOf(kRich);
+  ASSERT_TRUE(i.isValid());
+  TreeNode* removed = TreeModel::nodeOf(i);
+  ws->tree()->selectNode(removed);
+  QApplication::processEvents();
+  ASSERT_TRUE(ws->viewer()->toPlainText().contains(QStringLiteral("8598935-12.2016.8.17.0990")));
+
+  ws->model().removeNode(removed);
+  QApplication::processEvents();
+  const std::vector<TreeNode*> now = ws->tree()->selectedNodes();
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_FALSE(ws->viewer()->toPlainText().contains(QStringLiteral("8598935-12.2016.8.17.0990")));
+  if (now.front()->isLawsuit())
+    EXPECT_TRUE(ws->viewer()->toPlainText().contains(now.front()->text.section(u'.', 1)));
+}
+
 TEST_F(Workspace, OnlyLawsuitsShareAMultiSelectionAndTheRootStaysOpen)
 {
   const QModelIndex a = indexOf(kUnseen);

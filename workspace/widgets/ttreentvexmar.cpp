@@ -65,8 +65,19 @@ TTreeNTVexmar::~TTreeNTVexmar()
 
 void TTreeNTVexmar::setTreeModel(TreeModel* model)
 {
+  if (model_)
+    disconnect(model_, &QAbstractItemModel::rowsRemoved, this, nullptr);
   model_ = model ? model : &ownModel_;
   setModel(model_);
+  // After the view's own handling, which has moved the current index on.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    if (!selectedGoing_)
+      return;
+    selectedGoing_ = false;
+    const QModelIndex next = currentIndex();
+    if (next.isValid() && selectionModel()->selectedRows().isEmpty())
+      selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  });
 }
 
 void TTreeNTVexmar::montaArvore(storage::ProgressReporter* progress)
@@ -145,6 +156,16 @@ void TTreeNTVexmar::selectionChanged(const QItemSelection& selected, const QItem
   if (pruning_ || building_ || model_->building())
     return;
   emit nodeSelectionChanged(selectedNodes(), userInput_ > 0);
+}
+
+void TTreeNTVexmar::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+  if (!building_ && !model_->building() && selectionModel())
+    for (const QModelIndex& selected : selectionModel()->selectedRows())
+      for (QModelIndex i = selected; i.isValid(); i = i.parent())
+        if (i.parent() == parent && i.row() >= start && i.row() <= end)
+          selectedGoing_ = true;
+  QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void TTreeNTVexmar::mousePressEvent(QMouseEvent* event)

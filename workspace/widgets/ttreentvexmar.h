@@ -80,6 +80,10 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  // When the selected node goes (a removed lawsuit or folder), a neighbour
+  // is selected once the rows are gone, as the system's tree control does,
+  // so the page never shows what is no longer there.
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -99,6 +103,7 @@ private:
   bool dragging_ = false;
   bool building_ = false;
   bool pruning_ = false;
+  bool selectedGoing_ = false;
 };
 
 }  // namespace workspace
