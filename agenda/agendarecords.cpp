@@ -24,13 +24,6 @@ const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiê
 
 QString tr(const char* text) { return QCoreApplication::translate("AgendaRecords", text); }
 
-QString reason(const std::exception& e)
-{
-  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
-    return ce->message();
-  return QString::fromStdString(e.what());
-}
-
 QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 // Selects `tag` when it goes out of scope (the position stays).
@@ -100,7 +93,7 @@ bool AgendaRecords::insereCompromisso(const QString& text, int folder, const QSt
     return a.post();
   } catch (const std::exception& e) {
     a.cancel();
-    d_.log(QStringLiteral("Erro ao inserir compromisso na agenda - ") + reason(e));
+    d_.log(QStringLiteral("Erro ao inserir compromisso na agenda - ") + core::errorMessage(e));
     return false;
   }
 }
@@ -121,7 +114,7 @@ void AgendaRecords::atualizaAudienciaAgenda(int folder, int court, const QString
     a.selectTag(kTagByLawsuit);
     found = a.seek(core::lawsuitIndexKey(folder, court, key) + kHearingMark);
   } catch (const std::exception& e) {
-    d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + reason(e));
+    d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + core::errorMessage(e));
     return;
   }
 
@@ -137,7 +130,7 @@ void AgendaRecords::atualizaAudienciaAgenda(int folder, int court, const QString
         a.remove();
       } catch (const std::exception& e) {
         a.cancel();
-        d_.log(QStringLiteral("Erro ao deletar compromisso da agenda (auto) - ") + reason(e));
+        d_.log(QStringLiteral("Erro ao deletar compromisso da agenda (auto) - ") + core::errorMessage(e));
       }
       return;
     }
@@ -187,7 +180,7 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
   } catch (const std::exception& e) {
     a.cancel();
     d_.changeLog().takeOrigin();
-    d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + reason(e));
+    d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + core::errorMessage(e));
     return false;
   }
 }

@@ -22,4 +22,13 @@ private:
   QString detail_;
 };
 
+// What to tell the user about any exception: an Error's message, else the
+// text of what().
+inline QString errorMessage(const std::exception& e)
+{
+  if (const auto* error = dynamic_cast<const Error*>(&e))
+    return error->message();
+  return QString::fromUtf8(e.what());
+}
+
 }  // namespace core

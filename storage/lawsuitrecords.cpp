@@ -7,6 +7,7 @@
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
 
+#include "core/error.h"
 #include "core/keys.h"
 #include "core/prompt.h"
 
@@ -37,13 +38,6 @@ const char* const kNotPosted = QT_TRANSLATE_NOOP("LawsuitRecords", "O processo n
 
 QString tr(const char* text) { return QCoreApplication::translate("LawsuitRecords", text); }
 
-QString reason(const std::exception& e)
-{
-  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
-    return ce->message();
-  return QString::fromStdString(e.what());
-}
-
 // Runs `step`; any failure becomes core::Error(message) with the reason as
 // detail.
 template <class Step>
@@ -52,7 +46,7 @@ void step(const QString& message, Step&& work)
   try {
     work();
   } catch (const std::exception& e) {
-    throw core::Error(message, reason(e));
+    throw core::Error(message, core::errorMessage(e));
   }
 }
 
@@ -191,7 +185,7 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
   } catch (const std::exception& e) {
     p.cancel();
     d_.log(QStringLiteral("Erro alterando chave do processo"));
-    d_.log(reason(e));
+    d_.log(core::errorMessage(e));
     return false;
   }
   try {
@@ -204,7 +198,7 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
     d_.clippings().relink(from.indexKey(), folder, newKey, court);
   } catch (const std::exception& e) {
     d_.log(QStringLiteral("Erro alterando chave do processo"));
-    d_.log(reason(e));
+    d_.log(core::errorMessage(e));
     return false;
   }
   d_.log(QStringLiteral("Chave do processo alterada de ") + oldKey + QStringLiteral(" para ") + newKey);
@@ -249,7 +243,7 @@ bool LawsuitRecords::moveLawsuit(const LawsuitId& lawsuit, int newFolder)
   } catch (const std::exception& e) {
     if (const auto* ce = dynamic_cast<const core::Error*>(&e); ce && !ce->detail().isEmpty())
       d_.log(ce->message() + QStringLiteral(" - ") + ce->detail());
-    d_.prompt().error(tr(kCaptionNotDone), tr(kMoveFailed).arg(reason(e)));
+    d_.prompt().error(tr(kCaptionNotDone), tr(kMoveFailed).arg(core::errorMessage(e)));
     return false;
   }
   return true;
@@ -287,7 +281,7 @@ bool LawsuitRecords::beforeDelete()
     }
     d_.linkRecords().removeFromChain(id);
   } catch (const std::exception& e) {
-    d_.prompt().error(tr(kCaptionNotDone), tr(kDeleteFailed).arg(reason(e)));
+    d_.prompt().error(tr(kCaptionNotDone), tr(kDeleteFailed).arg(core::errorMessage(e)));
     return false;
   }
   return true;
@@ -378,7 +372,7 @@ void LawsuitRecords::keyTyped(const QString& oldKey)
     d_.clippings().relink(before.indexKey(), 0, QString(), 0);
     d_.setRekeyed(true);
   } catch (const std::exception& e) {
-    d_.prompt().error(tr(kCaptionNotDone), tr(kChangeFailed).arg(reason(e)));
+    d_.prompt().error(tr(kCaptionNotDone), tr(kChangeFailed).arg(core::errorMessage(e)));
     p.cancel();
   }
 }

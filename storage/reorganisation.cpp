@@ -3,6 +3,7 @@
 #include "storage/integritycheck.h"
 #include "storage/tmoddados.h"
 
+#include "core/error.h"
 #include "core/prompt.h"
 
 #include <QCoreApplication>
@@ -48,10 +49,7 @@ bool Reorganisation::run(ProgressReporter* progress)
       ok = d_.recover(progress);
     }
   } catch (const std::exception& e) {
-    const QString message = dynamic_cast<const core::Error*>(&e)
-                                ? static_cast<const core::Error&>(e).message()
-                                : QString::fromStdString(e.what());
-    d_.log(QStringLiteral("Ocorreu um erro durante a Reorganização. ") + message);
+    d_.log(QStringLiteral("Ocorreu um erro durante a Reorganização. ") + core::errorMessage(e));
     d_.closeAll();
     ok = false;
   }

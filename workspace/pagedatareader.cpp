@@ -13,6 +13,7 @@
 
 #include "core/config.h"
 #include "core/dates.h"
+#include "core/error.h"
 #include "core/keys.h"
 
 #include <QCoreApplication>
@@ -35,13 +36,6 @@ QString tx(const char* text) { return QCoreApplication::translate("PageDataReade
 QString headerText(const storage::LawsuitId& id, const char* kind)
 {
   return QStringLiteral("chave= ") + id.indexKey() + QLatin1String(kind);
-}
-
-QString errorText(const std::exception& e)
-{
-  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
-    return ce->message();
-  return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -193,7 +187,7 @@ void PageDataReader::readClippings(const storage::LawsuitId& id, LawsuitPageData
       out.clippings.push_back({r.text("CODRECORTE"), date, r.memo("PUBLICACAO")});
     }
   } catch (const std::exception& e) {
-    d_.log(tx(kClippingsFailed) + errorText(e));
+    d_.log(tx(kClippingsFailed) + core::errorMessage(e));
   }
 }
 
@@ -211,7 +205,7 @@ void PageDataReader::readSummons(const storage::LawsuitId& id, LawsuitPageData& 
       out.summons.push_back(std::move(item));
     }
   } catch (const std::exception& e) {
-    d_.log(tx(kSummonsFailed) + errorText(e));
+    d_.log(tx(kSummonsFailed) + core::errorMessage(e));
   }
 }
 
@@ -226,7 +220,7 @@ void PageDataReader::readAppointments(const storage::LawsuitId& id, LawsuitPageD
           {a.text("DTCRIACAO"), a.date("DATA"), a.text("HORA"), a.text("COMPROMISS"), a.date("DTCONCLUSO")});
     }
   } catch (const std::exception& e) {
-    d_.log(tx(kAppointmentsFailed) + errorText(e));
+    d_.log(tx(kAppointmentsFailed) + core::errorMessage(e));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
+#include "core/error.h"
 #include "core/keys.h"
 
 #include <QCoreApplication>
@@ -26,13 +27,6 @@ const QString kNotFound = QStringLiteral("Processo não localizado");
 const QString kLines = QStringLiteral("\r\n");
 
 QString tr(const char* text) { return QCoreApplication::translate("PluginAnswerWriter", text); }
-
-QString reason(const std::exception& e)
-{
-  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
-    return ce->message();
-  return QString::fromStdString(e.what());
-}
 
 bool sameKey(const QString& a, const QString& b) { return core::indexUpper(a.trimmed()) == core::indexUpper(b.trimmed()); }
 
@@ -71,7 +65,7 @@ PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, co
     out.message = e.message();
     d_.log(QStringLiteral("Erro GuardaDados - ") + out.message);
   } catch (const std::exception& e) {
-    const QString why = reason(e);
+    const QString why = core::errorMessage(e);
     out.code = 3;
     out.message = LawsuitEdit::isDuplicateKey(why)
                       ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") +
@@ -219,7 +213,7 @@ bool PluginAnswerWriter::guardaErroPlugin(int folder, int court, const QString& 
     edit.post(QStringLiteral("Guarda erro da consulta"));
     return true;
   } catch (const std::exception& e) {
-    const QString why = reason(e);
+    const QString why = core::errorMessage(e);
     d_.log(QStringLiteral("Erro GuardaErro - ") +
            (LawsuitEdit::isDuplicateKey(why)
                 ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") + key + u'"'

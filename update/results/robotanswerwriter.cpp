@@ -15,6 +15,7 @@
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
+#include "core/error.h"
 #include "core/keys.h"
 #include "core/textutil.h"
 
@@ -53,13 +54,6 @@ QString textOf(const QJsonObject& o, const char* name)
 {
   const QJsonValue v = o.value(QLatin1String(name));
   return v.isString() ? v.toString() : v.isDouble() || v.isBool() ? v.toVariant().toString() : QString();
-}
-
-QString reason(const std::exception& e)
-{
-  if (const auto* ce = dynamic_cast<const core::Error*>(&e))
-    return ce->message();
-  return QString::fromStdString(e.what());
 }
 
 QString notFound(int folder, int court, const QString& key)
@@ -109,7 +103,7 @@ RobotAnswerOutcome RobotAnswerWriter::aplicaRespostaRobot(const QString& payload
   } catch (const core::Error& e) {
     out.errorText = e.message();
   } catch (const std::exception& e) {
-    out.errorText = QStringLiteral("Falha no banco - ") + reason(e);
+    out.errorText = QStringLiteral("Falha no banco - ") + core::errorMessage(e);
   }
   return out;
 }
@@ -328,7 +322,7 @@ bool RobotAnswerWriter::guardaErroRobot(int folder, int court, const QString& ne
   } catch (const LawsuitEdit::Missing& e) {
     d_.log(QStringLiteral("Erro GuardaErro - ") + e.message());
   } catch (const std::exception& e) {
-    const QString why = reason(e);
+    const QString why = core::errorMessage(e);
     d_.log(QStringLiteral("Erro GuardaErro - ") +
            (LawsuitEdit::isDuplicateKey(why) ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe. ") + why
                                              : QStringLiteral("Falha no banco - ") + why));

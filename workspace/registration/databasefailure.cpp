@@ -18,9 +18,7 @@ QString tr(const char* text) { return QCoreApplication::translate("DatabaseFailu
 
 void DatabaseFailure::show(core::Prompt& prompt, const std::exception& e)
 {
-  const auto* ce = dynamic_cast<const core::Error*>(&e);
-  const QString message = ce ? ce->message() : QString::fromUtf8(e.what());
-  prompt.error(tr(kCaption), tr(kMessage).arg(message));
+  prompt.error(tr(kCaption), tr(kMessage).arg(core::errorMessage(e)));
 }
 
 }  // namespace workspace

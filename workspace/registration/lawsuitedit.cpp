@@ -243,8 +243,7 @@ bool LawsuitEdit::confirm(const Fields& typed)
       return false;
     }
   } catch (const std::exception& e) {
-    const QString reason = dynamic_cast<const core::Error*>(&e) ? static_cast<const core::Error&>(e).message()
-                                                               : QString::fromStdString(e.what());
+    const QString reason = core::errorMessage(e);
     d_.log(tr(kWriteFailed).arg(reason));
     prompt_.error(tr(kAppTitle), reason);
     cancel();
