@@ -6,5 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
 scripts/setup
-scripts/build "$top/build"
+# Only the programs the demo runs: the program, the demo builder, the robot
+# and fake-services.
+scripts/build "$top/build" -- pleitor pleitor-demo robotplx fake-services
 exec scripts/run-demo "$@" "$top/build"

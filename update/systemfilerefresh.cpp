@@ -2,7 +2,7 @@
 #include "update/systemfilerefresh.h"
 
 #include "update/blockingget.h"
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 #include "update/proxyfromconfig.h"
 #include "update/refreshlist.h"
 
@@ -46,14 +46,14 @@ constexpr int kMinimumCourts = 2;
 
 QString translated(const char* text) { return QCoreApplication::translate("SystemFileRefresh", text); }
 
-bool isCatalogue(const QString& name) { return name == CourtCatalogue::fileName(); }
+bool isCatalogue(const QString& name) { return name == catalogue::CourtCatalogue::fileName(); }
 
 // The check before a download replaces a file.
 bool isSound(const QString& name, const QFile& downloaded)
 {
   if (!isCatalogue(name))
     return downloaded.size() > 0;
-  const CourtCatalogue::ReadResult r = CourtCatalogue::check(downloaded.fileName());
+  const catalogue::CourtCatalogue::ReadResult r = catalogue::CourtCatalogue::check(downloaded.fileName());
   return r.readable && r.courts >= kMinimumCourts;
 }
 

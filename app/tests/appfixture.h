@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/principalservices.h"
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 #include "app/updatemanagerlink.h"
 
 #include "storage/structurefile.h"
@@ -65,7 +65,7 @@ public:
     }
     QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
     QString error;
-    ASSERT_TRUE(app::ServiceAddresses::pointAll(programDir + QStringLiteral("pleitor.ini"),
+    ASSERT_TRUE(core::ServiceAddresses::pointAll(programDir + QStringLiteral("pleitor.ini"),
                                                 QStringLiteral("http://127.0.0.1:1"), &error))
         << error.toStdString();
   }

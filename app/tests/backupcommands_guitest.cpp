@@ -10,8 +10,8 @@
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
 
-#include "workspace/treemodel.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/folderrecords.h"
 #include "storage/tmoddados.h"

@@ -8,9 +8,9 @@
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
 
-#include "workspace/treemodel.h"
-#include "workspace/widgets/pageviewer.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,9 +13,9 @@
 
 #include "workspace/registration/windows/tfrmcadastroproc.h"
 #include "workspace/registration/windows/tfrmnomepasta.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"

@@ -1,5 +1,5 @@
 // The service addresses of an installation, as the demo sets them.
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 
 #include "appfixture.h"
 
@@ -18,15 +18,15 @@ TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
   config.setCss("azul.css");
 
   // Nothing set: every service keeps its own default.
-  app::ServiceAddresses none = app::ServiceAddresses::read(config);
+  core::ServiceAddresses none = core::ServiceAddresses::read(config);
   EXPECT_TRUE(none.fileServer.isEmpty());
   EXPECT_TRUE(none.publication.isEmpty());
   EXPECT_TRUE(none.suggestion.isEmpty());
 
   QString error;
-  ASSERT_TRUE(app::ServiceAddresses::pointAll(config.sharedFilePath(), "http://127.0.0.1:8123/", &error))
+  ASSERT_TRUE(core::ServiceAddresses::pointAll(config.sharedFilePath(), "http://127.0.0.1:8123/", &error))
       << error.toStdString();
-  const app::ServiceAddresses a = app::ServiceAddresses::read(config);
+  const core::ServiceAddresses a = core::ServiceAddresses::read(config);
   EXPECT_EQ(a.fileServer, QUrl("http://127.0.0.1:8123/plx2/"));
   EXPECT_EQ(a.publication, QUrl("http://127.0.0.1:8123/publicacao/"));
   EXPECT_EQ(a.suggestion, QUrl("http://127.0.0.1:8123/orgaos/v1"));
@@ -37,7 +37,7 @@ TEST(ServiceAddresses, PointAllSetsEveryServiceAndKeepsTheRest)
   core::IniFile ini(config.sharedFilePath());
   ini.writeString("GLOBAL", "URL_ARQUIVOS", "não é endereço");
   ini.flush();
-  EXPECT_TRUE(app::ServiceAddresses::read(config).fileServer.isEmpty());
+  EXPECT_TRUE(core::ServiceAddresses::read(config).fileServer.isEmpty());
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
-#include "workspace/publicationclient.h"
-#include "workspace/registration/registrationcommands.h"
-#include "workspace/treeimages.h"
+#include "workspace/page/publicationclient.h"
+#include "workspace/registration/windows/registrationcommands.h"
+#include "workspace/tree/treeimages.h"
 #include "workspace/widgets/lawsuitworkspace.h"
-#include "workspace/widgets/pagetools.h"
-#include "workspace/widgets/pageviewer.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/page/widgets/pagetools.h"
+#include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/courtcataloguecheck.h"
 #include "storage/progressreporter.h"
@@ -25,7 +25,7 @@
 
 namespace app {
 
-LawsuitPane::LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
+LawsuitPane::LawsuitPane(const catalogue::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
                          QUrl suggestion, std::function<Principal*()> principal,
                          std::function<TfrmPrincipal*()> window)
     : catalogue_(catalogue), courts_(catalogue), prompt_(prompt), publication_(std::move(publication)),

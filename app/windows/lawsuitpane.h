@@ -9,7 +9,7 @@
 // the workspace's RegistrationCommands, made with it.
 #pragma once
 
-#include "workspace/cataloguecourtnames.h"
+#include "catalogue/cataloguecourtnames.h"
 
 #include <QNetworkAccessManager>
 #include <QUrl>
@@ -39,7 +39,7 @@ class LawsuitPane {
 public:
   // `publication`, `suggestion`: the publication server's and the
   // court-suggestion service's addresses; empty for the maker's.
-  LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication, QUrl suggestion,
+  LawsuitPane(const catalogue::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication, QUrl suggestion,
               std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~LawsuitPane();
   LawsuitPane(const LawsuitPane&) = delete;
@@ -56,8 +56,8 @@ private:
   void connectWindow(TfrmPrincipal& window);
   void connectRegistration(TfrmPrincipal& window);
 
-  const update::CourtCatalogue& catalogue_;
-  workspace::CatalogueCourtNames courts_;
+  const catalogue::CourtCatalogue& catalogue_;
+  catalogue::CatalogueCourtNames courts_;
   core::Prompt& prompt_;
   QUrl publication_;
   QUrl suggestion_;

@@ -1,7 +1,7 @@
 #include "app/windows/pleitorprogram.h"
 
 #include "app/principal.h"
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 #include "app/windows/lawsuitpane.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
@@ -12,10 +12,10 @@
 #include "backup/diskmedium.h"
 #include "backup/windows/tfrmbackup.h"
 #include "backup/windows/tfrmrestaura.h"
-#include "update/courtcatalogue.h"
-#include "update/courtcatalogueloader.h"
+#include "catalogue/courtcatalogue.h"
+#include "catalogue/courtcatalogueloader.h"
 #include "update/systemfilerefresh.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/widgets/lawsuitworkspace.h"
 
 #include "storage/tmoddados.h"
@@ -111,27 +111,27 @@ void PleitorProgram::plugModules(PrincipalServices& services)
   core::TConfig& config = launcher_->config();
 
   // Court catalogue: checked and loaded at the end of the session's open.
-  catalogue_ = std::make_unique<update::CourtCatalogue>(config.programDir());
-  catalogueLoader_ = std::make_unique<update::CourtCatalogueLoader>(*catalogue_, *prompt_);
+  catalogue_ = std::make_unique<catalogue::CourtCatalogue>(config.programDir());
+  catalogueLoader_ = std::make_unique<catalogue::CourtCatalogueLoader>(*catalogue_, *prompt_);
   if (!services.catalogue)
     services.catalogue = catalogueLoader_.get();
 
   // The lawsuit tree and page: made with the tree, named by the catalogue.
-  const ServiceAddresses addresses = ServiceAddresses::read(config);
+  const core::ServiceAddresses addresses = core::ServiceAddresses::read(config);
   lawsuitPane_ = std::make_unique<LawsuitPane>(
       *catalogue_, *prompt_, addresses.publication, addresses.suggestion, [this] { return principal_.get(); },
       [this] { return window_.get(); });
   lawsuitPane_->plug(services);
 
   // The update manager and the robot: made when the robot is first started.
-  updatePane_ = std::make_unique<UpdatePane>(config, *prompt_, *catalogue_, ServiceAddresses::read(config).fileServer,
+  updatePane_ = std::make_unique<UpdatePane>(config, *prompt_, *catalogue_, core::ServiceAddresses::read(config).fileServer,
                                              [this] { return principal_.get(); }, [this] { return window_.get(); });
   updatePane_->plug(services);
 
   // System files from the file server.
   if (!services.refreshSystemFiles) {
     services.refreshSystemFiles = [this, &config](const QString& dir, QString* reason) {
-      const QUrl configured = ServiceAddresses::read(config).fileServer;
+      const QUrl configured = core::ServiceAddresses::read(config).fileServer;
       const QUrl base = configured.isEmpty() ? QUrl(QString::fromLatin1(update::kDefaultFileServerUrl)) : configured;
       update::SystemFileRefresh refresh(config, base, dir, [this](const QString& line) {
         if (storage::TmodDados* d = principal_->dados())

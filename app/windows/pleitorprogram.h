@@ -24,10 +24,10 @@ struct BackupContext;
 namespace core {
 class Prompt;
 }
-namespace update {
+namespace catalogue {
 class CourtCatalogue;
 class CourtCatalogueLoader;
-}  // namespace update
+}
 
 namespace app {
 
@@ -60,7 +60,7 @@ public:
 
   Launcher& launcher() { return *launcher_; }
   // The court catalogue, loaded when the session opens.
-  update::CourtCatalogue* catalogue() { return catalogue_.get(); }
+  catalogue::CourtCatalogue* catalogue() { return catalogue_.get(); }
   Principal* principal() { return principal_.get(); }
   TfrmPrincipal* window() { return window_.get(); }
   TfrmSplash* splash() { return splash_.get(); }
@@ -77,8 +77,8 @@ private:
   std::unique_ptr<core::Prompt> ownPrompt_;
   core::Prompt* prompt_ = nullptr;
   std::unique_ptr<Launcher> launcher_;
-  std::unique_ptr<update::CourtCatalogue> catalogue_;
-  std::unique_ptr<update::CourtCatalogueLoader> catalogueLoader_;
+  std::unique_ptr<catalogue::CourtCatalogue> catalogue_;
+  std::unique_ptr<catalogue::CourtCatalogueLoader> catalogueLoader_;
   std::unique_ptr<backup::DiskMedium> backupMedium_;
   std::unique_ptr<LawsuitPane> lawsuitPane_;
   std::unique_ptr<TfrmSplash> splash_;

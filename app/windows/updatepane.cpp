@@ -6,7 +6,8 @@
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
+#include "update/results/resultwriter.h"
 #include "update/run/filerefreshstep.h"
 #include "update/run/updatemanager.h"
 #include "update/run/windows/tfrmgerenteconsulta.h"
@@ -21,13 +22,15 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <stdexcept>
+
 namespace app {
 
 namespace {
 const QString kAttention = QStringLiteral("Atenção");
 }
 
-UpdatePane::UpdatePane(core::TConfig& config, core::Prompt& prompt, const update::CourtCatalogue& catalogue,
+UpdatePane::UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue,
                        QUrl fileServer, std::function<Principal*()> principal,
                        std::function<TfrmPrincipal*()> window)
     : config_(config), prompt_(prompt), courts_(catalogue, [&config] { return config.flags().test; }),
@@ -71,8 +74,10 @@ update::UpdateManager& UpdatePane::ensure()
   env.machineName = dados ? dados->machineName() : QString();
   env.refreshSystemFiles = update::refreshStep(*refresh_);
   env.cancelRefresh = update::refreshCancel(*refresh_);
-  env.dados = dados;
-  env.courtCode = [this](const QString& shortName) { return catalogue_.codigoOrgao(shortName); };
+  if (!dados)
+    throw std::logic_error("UpdatePane: the update manager needs the open data module");
+  env.resultSink = update::resultWriterFactory(
+      *dados, [this](const QString& shortName) { return catalogue_.codigoOrgao(shortName); });
   if (TfrmPrincipal* w = window_())
     env.progress = &w->progress();
   manager_ = std::make_unique<update::UpdateManager>(env);

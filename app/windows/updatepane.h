@@ -24,8 +24,10 @@ namespace core {
 class Prompt;
 class TConfig;
 }  // namespace core
-namespace update {
+namespace catalogue {
 class CourtCatalogue;
+}
+namespace update {
 class SystemFileRefresh;
 class TfrmGerenteConsulta;
 class UpdateManager;
@@ -41,7 +43,7 @@ class UpdatePane : public UpdateManagerLink {
 public:
   // `fileServer`: the maker's file server for the start of every run; empty
   // for the maker's own.
-  UpdatePane(core::TConfig& config, core::Prompt& prompt, const update::CourtCatalogue& catalogue, QUrl fileServer,
+  UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue, QUrl fileServer,
              std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~UpdatePane() override;
   UpdatePane(const UpdatePane&) = delete;
@@ -79,7 +81,7 @@ private:
   core::TConfig& config_;
   core::Prompt& prompt_;
   update::CatalogueCourts courts_;
-  const update::CourtCatalogue& catalogue_;
+  const catalogue::CourtCatalogue& catalogue_;
   QUrl fileServer_;
   std::function<Principal*()> principal_;
   std::function<TfrmPrincipal*()> window_;

@@ -9,10 +9,10 @@
 // engine.
 #include "bench/benchfolder.h"
 
-#include "workspace/courtlist.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treepagehost.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "catalogue/courtlist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treepagehost.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
@@ -77,7 +77,7 @@ public:
   }
 
   storage::TmodDados& dados() { return *dados_; }
-  const workspace::CourtList& courts() const { return courts_; }
+  const catalogue::CourtList& courts() const { return courts_; }
   core::Prompt& prompt() { return prompt_; }
 
 private:
@@ -122,7 +122,7 @@ private:
   core::ScriptedPrompt prompt_;
   std::unique_ptr<core::TConfig> config_;
   std::unique_ptr<storage::TmodDados> dados_;
-  workspace::CourtList courts_;
+  catalogue::CourtList courts_;
 };
 
 BigInstallation& installation()

@@ -3,7 +3,7 @@
 #include "tools/demo/demolawsuits.h"
 #include "tools/demo/demorobot.h"
 
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 
 #include "storage/creationstamp.h"
 #include "storage/folderrecords.h"
@@ -272,7 +272,7 @@ bool DemoInstallation::build(const Options& o, QString* error)
 
 bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)
 {
-  return app::ServiceAddresses::pointAll(programDir(demoDir) + QStringLiteral("pleitor.ini"), base, error);
+  return core::ServiceAddresses::pointAll(programDir(demoDir) + QStringLiteral("pleitor.ini"), base, error);
 }
 
 }  // namespace demo

@@ -1,5 +1,8 @@
 #include "update/results/resultwriter.h"
 
+#include "update/run/occurrencelist.h"
+#include "update/run/queryqueue.h"
+
 namespace update {
 
 ResultWriter::ResultWriter(storage::TmodDados& dados, ResultHooks hooks)
@@ -17,6 +20,20 @@ PluginOutcome ResultWriter::applyPluginAnswer(int folder, int court, const QStri
 void ResultWriter::storePluginError(int folder, int court, const QString& key, const QString& message)
 {
   plugin_.guardaErroPlugin(folder, court, key, message);
+}
+
+ResultSinkFactory resultWriterFactory(storage::TmodDados& dados, std::function<int(const QString&)> courtCode)
+{
+  return [&dados, courtCode = std::move(courtCode)](QueryQueue& queue, OccurrenceList& occurrences) {
+    return std::make_unique<ResultWriter>(
+        dados, ResultHooks{[&queue](int folder, int court, const QString& key) {
+                             return queue.removeConsulta(folder, court, key);
+                           },
+                           [&occurrences](const QString& primaryKey, const QString& message) {
+                             occurrences.add(primaryKey, message);
+                           },
+                           courtCode});
+  };
 }
 
 }  // namespace update

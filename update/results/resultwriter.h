@@ -2,10 +2,10 @@
 // lawsuit: robot answers through RobotAnswerWriter, plug-in answers and
 // failures through PluginAnswerWriter, hearings through the agenda.
 //
-//   manager.setResultSink(std::make_unique<ResultWriter>(dados, ResultHooks{
-//       [&](int f, int c, const QString& k) { return manager.queue().removeConsulta(f, c, k); },
-//       [&](const QString& pk, const QString& m) { manager.occurrences().add(pk, m); },
-//       [&](const QString& s) { return catalogue.codigoOrgao(s); }}));
+//   env.resultSink = resultWriterFactory(dados, [&](const QString& s) { return catalogue.codigoOrgao(s); });
+//
+// gives an update manager a writer that takes answered lawsuits off the
+// run's query queue and adds failures to its occurrence list.
 #pragma once
 
 #include "update/results/pluginanswerwriter.h"
@@ -34,5 +34,9 @@ private:
   RobotAnswerWriter robot_;
   PluginAnswerWriter plugin_;
 };
+
+// The sink factory of an update manager that writes into `dados`; `courtCode`
+// gives a court's number from its short name (empty: -1).
+ResultSinkFactory resultWriterFactory(storage::TmodDados& dados, std::function<int(const QString&)> courtCode);
 
 }  // namespace update

@@ -1,10 +1,10 @@
 #include "update/run/cataloguecourts.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 namespace update {
 
-CatalogueCourts::CatalogueCourts(const CourtCatalogue& catalogue, std::function<bool()> testMode)
+CatalogueCourts::CatalogueCourts(const catalogue::CourtCatalogue& catalogue, std::function<bool()> testMode)
     : catalogue_(catalogue), testMode_(std::move(testMode))
 {
 }

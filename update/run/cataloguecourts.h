@@ -5,14 +5,16 @@
 
 #include <functional>
 
+namespace catalogue {
+class CourtCatalogue;
+}
 namespace update {
 
-class CourtCatalogue;
 
 class CatalogueCourts : public CourtDirectory {
 public:
   // `testMode` tells whether courts marked "teste" go to the robot too.
-  CatalogueCourts(const CourtCatalogue& catalogue, std::function<bool()> testMode);
+  CatalogueCourts(const catalogue::CourtCatalogue& catalogue, std::function<bool()> testMode);
 
   QStringList robotCourts() const override;
   QString courtName(int court) const override;
@@ -20,7 +22,7 @@ public:
   int waitSeconds(int court) const override;
 
 private:
-  const CourtCatalogue& catalogue_;
+  const catalogue::CourtCatalogue& catalogue_;
   std::function<bool()> testMode_;
 };
 

@@ -5,7 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace update {
+
+class OccurrenceList;
+class QueryQueue;
 
 struct RobotAnswerOutcome {
   enum class Status {
@@ -48,5 +54,10 @@ public:
   // A plug-in failure: the error is stored in the lawsuit.
   virtual void storePluginError(int folder, int court, const QString& key, const QString& message) = 0;
 };
+
+// Makes the sink of an update manager: the program decides where answers
+// go. The sink may take answered lawsuits off the run's query queue and add
+// to its occurrence list.
+using ResultSinkFactory = std::function<std::unique_ptr<ResultSink>(QueryQueue& queue, OccurrenceList& occurrences)>;
 
 }  // namespace update

@@ -1,8 +1,6 @@
 #include "update/run/updatemanager.h"
 
 #include "update/run/courtdirectory.h"
-#include "update/results/resultwriter.h"
-#include "update/run/pendingresultsink.h"
 
 #include "core/config.h"
 #include "core/error.h"
@@ -16,6 +14,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QThread>
+#include <stdexcept>
 
 namespace update {
 
@@ -52,17 +51,9 @@ QString captchaText(int mode)
 UpdateManager::UpdateManager(Environment env, QObject* parent)
     : QObject(parent), env_(std::move(env)), queue_(*env_.prompt), runLock_(env_.config->dataDir())
 {
-  if (env_.dados)
-    sink_ = std::make_unique<ResultWriter>(
-        *env_.dados, ResultHooks{[this](int folder, int court, const QString& key) {
-                                   return queue_.removeConsulta(folder, court, key);
-                                 },
-                                 [this](const QString& primaryKey, const QString& message) {
-                                   occurrences_.add(primaryKey, message);
-                                 },
-                                 env_.courtCode});
-  else
-    sink_ = std::make_unique<PendingResultSink>(queue_, [this](const QString& t) { log(t); });
+  if (!env_.resultSink)
+    throw std::logic_error("UpdateManager: no result sink was given");
+  sink_ = env_.resultSink(queue_, occurrences_);
   libraries_ = std::make_unique<AbsentPluginLibraries>();
 
   RobotChannel::Environment robotEnv;

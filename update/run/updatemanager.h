@@ -17,10 +17,9 @@
 // handles them after the current answer has been dealt with and can reopen
 // its tables safely: pluginRunStarted (1412) and runFinished (1413).
 //
-// Every robot answer goes to one seam, the result sink (setResultSink). With
-// a data module (Environment::dados) the sink is the result writer, which
-// writes each answer into its lawsuit; without one the default sink counts
-// and logs answers without writing lawsuits.
+// Every robot answer goes to one seam, the result sink, which the program
+// provides (Environment::resultSink; the program's is the result writer,
+// which writes each answer into its lawsuit). setResultSink replaces it.
 #pragma once
 
 #include "update/robot/robotchannel.h"
@@ -69,8 +68,7 @@ public:
     std::function<void()> cancelRefresh;      // stops the refresh ("Cancela")
     storage::ProgressReporter* progress = nullptr;  // "Enfileirando processos..."
     std::function<QDateTime()> clock;         // empty: local time
-    storage::TmodDados* dados = nullptr;      // where answers are written; none: only counted
-    std::function<int(const QString&)> courtCode;  // CodigoOrgao of a short name; empty: -1
+    ResultSinkFactory resultSink;             // required: where every answer goes
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
     int terminateGraceMsecs = 2000;

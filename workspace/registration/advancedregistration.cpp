@@ -2,8 +2,8 @@
 // slots, help page, status line and the registration itself.
 #include "workspace/registration/advancedregistration.h"
 
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/clippingrecords.h"
 #include "storage/dataset.h"
@@ -93,7 +93,7 @@ void AdvancedRegistration::reloadCatalogue()
   catalogue_.reset();
   catalogueError_.clear();
   try {
-    catalogue_ = update::CatalogueDocument::read(programDir_ + QStringLiteral("orgaos.xml"));
+    catalogue_ = catalogue::CatalogueDocument::read(programDir_ + QStringLiteral("orgaos.xml"));
   } catch (const core::Error& e) {
     catalogueError_ = e.message();
     d_.log(tr(kCatalogueFailed).arg(e.message()));
@@ -102,7 +102,7 @@ void AdvancedRegistration::reloadCatalogue()
   filterIndex_ = 0;
   buildCourtList();
   courtIndex_ = -1;
-  slots_ = update::KeyFieldSlots();
+  slots_ = catalogue::KeyFieldSlots();
   pending_.clear();
   emit changed();
 }
@@ -118,7 +118,7 @@ void AdvancedRegistration::buildCourtList()
   if (!catalogue_)
     return;
   const QString filter = filters_.value(filterIndex_, allFilter());
-  for (const update::CourtEntry& c : catalogue_->courts()) {
+  for (const catalogue::CourtEntry& c : catalogue_->courts()) {
     if (filter == allFilter() || filter == c.type)
       courts_.append(c);
     if (!c.type.isEmpty() && !filters_.contains(c.type))
@@ -126,7 +126,7 @@ void AdvancedRegistration::buildCourtList()
   }
   QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(courts_.begin(), courts_.end(), [&collator](const update::CourtEntry& a, const update::CourtEntry& b) {
+  std::stable_sort(courts_.begin(), courts_.end(), [&collator](const catalogue::CourtEntry& a, const catalogue::CourtEntry& b) {
     return collator.compare(a.name, b.name) < 0;
   });
 }
@@ -138,12 +138,12 @@ QString AdvancedRegistration::folderName() const { return folders_.value(folderI
 QStringList AdvancedRegistration::courtNames() const
 {
   QStringList names;
-  for (const update::CourtEntry& c : courts_)
+  for (const catalogue::CourtEntry& c : courts_)
     names.append(c.name);
   return names;
 }
 
-const update::CourtEntry* AdvancedRegistration::court() const
+const catalogue::CourtEntry* AdvancedRegistration::court() const
 {
   return courtIndex_ >= 0 && courtIndex_ < courts_.size() ? &courts_[courtIndex_] : nullptr;
 }
@@ -185,7 +185,7 @@ void AdvancedRegistration::selectFolder(int index)
 void AdvancedRegistration::folderChanged()
 {
   if (folderIndex_ < 0) {
-    slots_ = update::KeyFieldSlots();
+    slots_ = catalogue::KeyFieldSlots();
     courtListShown_ = false;
     return;
   }
@@ -214,9 +214,9 @@ void AdvancedRegistration::selectCourt(int index)
 
 void AdvancedRegistration::courtChanged()
 {
-  const update::CourtEntry* c = court();
+  const catalogue::CourtEntry* c = court();
   if (!c) {
-    slots_ = update::KeyFieldSlots();
+    slots_ = catalogue::KeyFieldSlots();
     return;
   }
   QString help = c->help;
@@ -323,11 +323,11 @@ AdvancedRegistration::OkResult AdvancedRegistration::registerLawsuit()
   const QString folder = folderName();
   if (folder.isEmpty())
     return refuse(tr(kNeedFolder), Focus::Folder);
-  const update::CourtEntry* c = court();
+  const catalogue::CourtEntry* c = court();
   if (!c)
     return refuse(tr(kNeedCourt), Focus::Court);
   setFocus(Focus::Type);
-  const update::KeyFieldSlots::Composition composed = slots_.composeKey();
+  const catalogue::KeyFieldSlots::Composition composed = slots_.composeKey();
   if (!composed.error.isEmpty())
     return refuse(composed.error, Focus::Edit, composed.slot);
   const QString key = composed.key;
@@ -383,7 +383,7 @@ bool AdvancedRegistration::linkPending(const storage::LawsuitId& lawsuit)
 
 // ---- callers -----------------------------------------------------------------------
 
-int AdvancedRegistration::findCourt(const std::function<bool(const update::CourtEntry&)>& match) const
+int AdvancedRegistration::findCourt(const std::function<bool(const catalogue::CourtEntry&)>& match) const
 {
   for (qsizetype i = 0; i < courts_.size(); ++i)
     if (match(courts_[i]))
@@ -403,7 +403,7 @@ bool AdvancedRegistration::prepare(const QString& folder, const QString& courtNa
     success = reloadFolders();
     if (const qsizetype f = folders_.indexOf(folder); f >= 0)
       folderIndex_ = int(f);
-    if (const int c = findCourt([&](const update::CourtEntry& e) { return e.name == courtName; }); c >= 0)
+    if (const int c = findCourt([&](const catalogue::CourtEntry& e) { return e.name == courtName; }); c >= 0)
       courtIndex_ = c;
     courtChanged();
     folderChanged();
@@ -423,7 +423,7 @@ void AdvancedRegistration::prefill(const QString& number, const QString& courtSh
     folderIndex_ = 0;
   folderChanged();
   if (number.size() < 20) {
-    if (const int c = findCourt([&](const update::CourtEntry& e) { return e.shortName == courtShortName; }); c >= 0)
+    if (const int c = findCourt([&](const catalogue::CourtEntry& e) { return e.shortName == courtShortName; }); c >= 0)
       courtIndex_ = c;
     courtChanged();
     emit changed();
@@ -432,7 +432,7 @@ void AdvancedRegistration::prefill(const QString& number, const QString& courtSh
   const QString formatted = core::maskCnj(number);
   const core::CnjNumber parts = core::parseCnj(formatted);
   if (positive(parts.segment) && positive(parts.court)) {
-    const int c = findCourt([&](const update::CourtEntry& e) {
+    const int c = findCourt([&](const catalogue::CourtEntry& e) {
       return e.segment == parts.segment && e.trib == parts.court;
     });
     if (c >= 0) {

@@ -26,9 +26,9 @@
 // linking clippings.
 #pragma once
 
-#include "update/cataloguedocument.h"
-#include "update/courtentry.h"
-#include "update/keyfieldslots.h"
+#include "catalogue/cataloguedocument.h"
+#include "catalogue/courtentry.h"
+#include "catalogue/keyfieldslots.h"
 
 #include <QColor>
 #include <QList>
@@ -54,7 +54,7 @@ class AdvancedRegistration : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr int kSlots = update::KeyFieldSlots::kSlots;
+  static constexpr int kSlots = catalogue::KeyFieldSlots::kSlots;
   static constexpr int kStatusMs = 4000;
   static constexpr int kEditMaxLength = 90;
 
@@ -106,13 +106,13 @@ public:
   QString folderName() const;
   const QStringList& filters() const { return filters_; }
   int filterIndex() const { return filterIndex_; }
-  const QList<update::CourtEntry>& courts() const { return courts_; }
+  const QList<catalogue::CourtEntry>& courts() const { return courts_; }
   QStringList courtNames() const;
   int courtIndex() const { return courtIndex_; }
-  const update::CourtEntry* court() const;
+  const catalogue::CourtEntry* court() const;
   // The filter, the court list and their label show only with a folder.
   bool courtListShown() const { return courtListShown_; }
-  const update::KeyFieldSlots& keySlots() const { return slots_; }
+  const catalogue::KeyFieldSlots& keySlots() const { return slots_; }
   const QString& helpAddress() const { return helpAddress_; }
   const Status& status() const { return status_; }
   bool statusTimerActive() const { return timer_.isActive(); }
@@ -170,7 +170,7 @@ private:
   void setStatus(const QString& text, const QColor& colour);
   void setFocus(Focus focus, int slot = 0);
   void focusFirstEdit();
-  int findCourt(const std::function<bool(const update::CourtEntry&)>& match) const;
+  int findCourt(const std::function<bool(const catalogue::CourtEntry&)>& match) const;
   QString folderOfNode(const TreeNode* node) const;
   QStringList readFolders();
 
@@ -179,17 +179,17 @@ private:
   TreeModel* tree_ = nullptr;
   FolderListing listing_;
 
-  std::optional<update::CatalogueDocument> catalogue_;
+  std::optional<catalogue::CatalogueDocument> catalogue_;
   QString catalogueError_;
 
   QStringList folders_;
   int folderIndex_ = -1;
   QStringList filters_;
   int filterIndex_ = 0;
-  QList<update::CourtEntry> courts_;
+  QList<catalogue::CourtEntry> courts_;
   int courtIndex_ = -1;
   bool courtListShown_ = false;
-  update::KeyFieldSlots slots_;
+  catalogue::KeyFieldSlots slots_;
   QString helpAddress_;
 
   Status status_;

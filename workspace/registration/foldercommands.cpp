@@ -1,8 +1,8 @@
 #include "workspace/registration/foldercommands.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/databasefailure.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"

@@ -1,9 +1,9 @@
 #include "workspace/registration/lawsuitedit.h"
 
-#include "workspace/expresslist.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/expresslist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/tmoddados.h"

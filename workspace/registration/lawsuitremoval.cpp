@@ -1,9 +1,9 @@
 #include "workspace/registration/lawsuitremoval.h"
 
-#include "workspace/expresslist.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/expresslist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/databasefailure.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/lawsuitrecords.h"

@@ -1,11 +1,11 @@
 #include "workspace/registration/newlawsuit.h"
 
-#include "workspace/courtnames.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "catalogue/courtnames.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/databasefailure.h"
 #include "workspace/registration/quickregistration.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"
@@ -37,7 +37,7 @@ QString tr(const char* text) { return QCoreApplication::translate("NewLawsuit", 
 
 }  // namespace
 
-NewLawsuit::NewLawsuit(storage::TmodDados& dados, LawsuitTreeController& tree, const CourtNames& courts,
+NewLawsuit::NewLawsuit(storage::TmodDados& dados, LawsuitTreeController& tree, const catalogue::CourtNames& courts,
                        core::Prompt& prompt, QuickRegistration& quick, Windows windows)
     : d_(dados), tree_(tree), courts_(courts), prompt_(prompt), quick_(quick), windows_(std::move(windows))
 {

@@ -29,9 +29,11 @@ namespace storage {
 class TmodDados;
 }
 
+namespace catalogue {
+class CourtNames;
+}
 namespace workspace {
 
-class CourtNames;
 class LawsuitTreeController;
 class QuickRegistration;
 struct TreeNode;
@@ -57,7 +59,7 @@ public:
     std::function<void()> reloadCatalogue;
   };
 
-  NewLawsuit(storage::TmodDados& dados, LawsuitTreeController& tree, const CourtNames& courts,
+  NewLawsuit(storage::TmodDados& dados, LawsuitTreeController& tree, const catalogue::CourtNames& courts,
              core::Prompt& prompt, QuickRegistration& quick, Windows windows);
 
   static Preset presetFrom(const TreeNode* node);
@@ -79,7 +81,7 @@ private:
 
   storage::TmodDados& d_;
   LawsuitTreeController& tree_;
-  const CourtNames& courts_;
+  const catalogue::CourtNames& courts_;
   core::Prompt& prompt_;
   QuickRegistration& quick_;
   Windows windows_;

@@ -2,9 +2,9 @@
 
 #include "core/cnj.h"
 #include "storage/folderrecords.h"
-#include "update/courtcatalogue.h"
-#include "workspace/courtnames.h"
-#include "workspace/treemodel.h"
+#include "catalogue/courtcatalogue.h"
+#include "catalogue/courtnames.h"
+#include "workspace/tree/treemodel.h"
 
 #include <QCoreApplication>
 
@@ -54,8 +54,8 @@ QuickRegistration::QuickRegistration(Sources sources, QObject* parent)
 }
 
 QuickRegistration::Sources QuickRegistration::sourcesFrom(storage::TmodDados& dados,
-                                                          const update::CourtCatalogue& catalogue,
-                                                          const CourtNames& names, SuggestionClient& client)
+                                                          const catalogue::CourtCatalogue& catalogue,
+                                                          const catalogue::CourtNames& names, SuggestionClient& client)
 {
   return {
       [&dados] { return storage::FolderRecords(dados).folderNames(); },

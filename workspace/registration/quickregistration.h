@@ -41,13 +41,13 @@
 namespace storage {
 class TmodDados;
 }
-namespace update {
+namespace catalogue {
 class CourtCatalogue;
+class CourtNames;
 }
 
 namespace workspace {
 
-class CourtNames;
 class TreeModel;
 
 class QuickRegistration : public QObject {
@@ -87,7 +87,7 @@ public:
     // The court-suggestion service (SuggestionClient::query).
     std::function<QList<Suggestion>(const QString& number, const QString& court)> suggest;
     // CodigoOrgao / NomeOrgao for the duplicate check; none skips it.
-    const CourtNames* courts = nullptr;
+    const catalogue::CourtNames* courts = nullptr;
   };
 
   explicit QuickRegistration(Sources sources, QObject* parent = nullptr);
@@ -95,8 +95,8 @@ public:
   // The program's sources: the session's folders, the catalogue's short
   // names, `names` for the checks and the service through `client`. All
   // must outlive the registration.
-  static Sources sourcesFrom(storage::TmodDados& dados, const update::CourtCatalogue& catalogue,
-                             const CourtNames& names, SuggestionClient& client);
+  static Sources sourcesFrom(storage::TmodDados& dados, const catalogue::CourtCatalogue& catalogue,
+                             const catalogue::CourtNames& names, SuggestionClient& client);
 
   // The tree the duplicate check searches; none skips it.
   void setTree(const TreeModel* tree) { tree_ = tree; }

@@ -1,9 +1,9 @@
 #include "workspace/registration/relatedregistration.h"
 
-#include "workspace/courtnames.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "catalogue/courtnames.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"
@@ -29,7 +29,7 @@ QString tr(const char* text) { return QCoreApplication::translate("RelatedRegist
 }  // namespace
 
 RelatedRegistration::RelatedRegistration(storage::TmodDados& dados, LawsuitTreeController& tree,
-                                         const CourtNames& courts, core::Prompt& prompt,
+                                         const catalogue::CourtNames& courts, core::Prompt& prompt,
                                          std::function<void()> refreshPage)
     : d_(dados), tree_(tree), courts_(courts), prompt_(prompt), refreshPage_(std::move(refreshPage))
 {

@@ -20,16 +20,18 @@ namespace storage {
 class TmodDados;
 }
 
+namespace catalogue {
+class CourtNames;
+}
 namespace workspace {
 
-class CourtNames;
 class LawsuitTreeController;
 
 class RelatedRegistration {
 public:
   // `refreshPage` shows the selected node's page again (the tree's
   // selection handler run by the program); it may be empty.
-  RelatedRegistration(storage::TmodDados& dados, LawsuitTreeController& tree, const CourtNames& courts,
+  RelatedRegistration(storage::TmodDados& dados, LawsuitTreeController& tree, const catalogue::CourtNames& courts,
                       core::Prompt& prompt, std::function<void()> refreshPage);
 
   // popCadProcRelacionadosClick for `lawsuit`; the number of lawsuits
@@ -47,7 +49,7 @@ private:
 
   storage::TmodDados& d_;
   LawsuitTreeController& tree_;
-  const CourtNames& courts_;
+  const catalogue::CourtNames& courts_;
   core::Prompt& prompt_;
   std::function<void()> refreshPage_;
 };

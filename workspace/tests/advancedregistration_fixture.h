@@ -6,7 +6,7 @@
 #include "workspace/tests/workspacefixture.h"
 
 #include "workspace/registration/advancedregistration.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"

@@ -3,7 +3,7 @@
 #include "workspace/tests/advancedregistration_fixture.h"
 
 #include "workspace/registration/windows/tfrmcadastraproc.h"
-#include "workspace/treeimages.h"
+#include "workspace/tree/treeimages.h"
 
 #include "storage/lawsuitid.h"
 

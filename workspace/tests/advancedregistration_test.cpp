@@ -4,7 +4,7 @@
 // (prepare, prefill from a number, court of a gazette, help navigation).
 #include "workspace/tests/advancedregistration_fixture.h"
 
-#include "workspace/treeimages.h"
+#include "workspace/tree/treeimages.h"
 
 #include "storage/lawsuitid.h"
 #include "storage/memoheader.h"

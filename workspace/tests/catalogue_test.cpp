@@ -4,12 +4,12 @@
 // catalogue lacks keeps its number.
 #include "workspacefixture.h"
 
-#include "workspace/cataloguecourtnames.h"
-#include "workspace/lawsuitpage.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treemodel.h"
+#include "catalogue/cataloguecourtnames.h"
+#include "workspace/page/lawsuitpage.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treemodel.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 #include <QCoreApplication>
 
@@ -28,7 +28,7 @@ TEST(Catalogue, NamesTheFixtureCourts)
   const QString programDir = fx.dados().programDir();
   QFile::remove(programDir + QStringLiteral("orgaos.xml"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), programDir + QStringLiteral("orgaos.xml")));
-  update::CourtCatalogue catalogue(programDir);
+  catalogue::CourtCatalogue catalogue(programDir);
   ASSERT_TRUE(catalogue.reload().readable);
   const CatalogueCourtNames courts(catalogue);
 

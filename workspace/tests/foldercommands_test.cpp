@@ -5,9 +5,9 @@
 // alone).
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/foldercommands.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/folderrecords.h"
 

@@ -5,8 +5,8 @@
 
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treemodel.h"
 
 #include "core/tests/offscreentest.h"
 

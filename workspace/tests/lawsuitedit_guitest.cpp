@@ -3,10 +3,10 @@
 // typed in upper case, and "Confirma" writes what was typed.
 #include "lawsuitedit_guifixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/lawsuitedit.h"
 #include "workspace/registration/windows/tfrmalteraproc.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 

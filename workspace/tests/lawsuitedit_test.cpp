@@ -4,11 +4,11 @@
 // a re-key made after moving to another lawsuit of the folder.
 #include "workspacefixture.h"
 
-#include "workspace/expresslist.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/expresslist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/lawsuitedit.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 

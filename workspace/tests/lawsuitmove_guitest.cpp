@@ -3,10 +3,10 @@
 // gives the folder chosen, and has no "Ok" without a folder.
 #include "lawsuitedit_guifixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/registration/lawsuitmove.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuitmove.h"
 #include "workspace/registration/windows/tfrmmoveproc.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 // command with several lawsuits and the following lawsuit selected again.
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/registration/lawsuitmove.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuitmove.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
 #include "storage/folderrecords.h"

@@ -4,10 +4,10 @@
 // a lawsuit that is no longer in the table and a table that fails.
 #include "workspacefixture.h"
 
-#include "workspace/expresslist.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/expresslist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/lawsuitremoval.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 
 using namespace workspace;

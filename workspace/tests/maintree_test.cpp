@@ -4,10 +4,10 @@
 // drop, and rebuilds asked for while a selection is handled.
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
-#include "workspace/treeorder.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/treeorder.h"
 
 #include "core/config.h"
 

@@ -1,8 +1,8 @@
 // How the tree's and the page's pop-up menus look for what is selected.
-#include "workspace/pagemenustate.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemenustate.h"
-#include "workspace/treemodel.h"
+#include "workspace/page/pagemenustate.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemenustate.h"
+#include "workspace/tree/treemodel.h"
 
 #include <gtest/gtest.h>
 

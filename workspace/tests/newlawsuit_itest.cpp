@@ -7,11 +7,11 @@
 #include "suggestion_fixture.h"
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/newlawsuit.h"
 #include "workspace/registration/quickregistration.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/folderrecords.h"
 #include "storage/memoheader.h"

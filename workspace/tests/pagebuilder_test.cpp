@@ -4,10 +4,10 @@
 // 15-row limit and "todas", the hearing and suspended states, appointments
 // merged by date and time, escaped text, cleaned court HTML, highlights in
 // text only.
-#include "workspace/historytable.h"
-#include "workspace/homepagebuilder.h"
-#include "workspace/lawsuitpagebuilder.h"
-#include "workspace/pagestyle.h"
+#include "workspace/page/historytable.h"
+#include "workspace/page/homepagebuilder.h"
+#include "workspace/page/lawsuitpagebuilder.h"
+#include "workspace/page/pagestyle.h"
 
 #include <gtest/gtest.h>
 

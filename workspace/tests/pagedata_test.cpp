@@ -4,10 +4,10 @@
 // summary.
 #include "workspacefixture.h"
 
-#include "workspace/databasesummary.h"
-#include "workspace/lawsuitpage.h"
-#include "workspace/pagedatareader.h"
-#include "workspace/upcomingappointments.h"
+#include "workspace/page/databasesummary.h"
+#include "workspace/page/lawsuitpage.h"
+#include "workspace/page/pagedatareader.h"
+#include "workspace/page/upcomingappointments.h"
 
 #include "storage/docsfolder.h"
 

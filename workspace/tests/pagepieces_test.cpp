@@ -1,12 +1,12 @@
 // The pieces the pages are made of: escaping, the court HTML cleaner, the
 // highlighter, the movement memo reader, the other-information pairs and
 // the viewer's markup pass.
-#include "workspace/highlighter.h"
-#include "workspace/htmlcleaner.h"
-#include "workspace/htmltext.h"
-#include "workspace/movementreader.h"
-#include "workspace/otherinfo.h"
-#include "workspace/viewermarkup.h"
+#include "workspace/page/highlighter.h"
+#include "workspace/page/htmlcleaner.h"
+#include "workspace/page/htmltext.h"
+#include "workspace/page/movementreader.h"
+#include "workspace/page/otherinfo.h"
+#include "workspace/page/viewermarkup.h"
 
 #include <gtest/gtest.h>
 

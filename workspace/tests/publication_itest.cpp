@@ -3,9 +3,9 @@
 // an update package is announced, failures only reach the program log.
 #include "workspacefixture.h"
 
-#include "workspace/publicationclient.h"
+#include "workspace/page/publicationclient.h"
 #include "workspace/widgets/lawsuitworkspace.h"
-#include "workspace/widgets/pageviewer.h"
+#include "workspace/page/widgets/pageviewer.h"
 
 #include "tools/fake-services/fakeservicesprocess.h"
 #include "tools/fakehttp/testclient.h"

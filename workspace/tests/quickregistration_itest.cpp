@@ -6,14 +6,14 @@
 #include "suggestion_fixture.h"
 #include "workspacefixture.h"
 
-#include "workspace/cataloguecourtnames.h"
-#include "workspace/courtlist.h"
-#include "workspace/lawsuittreecontroller.h"
+#include "catalogue/cataloguecourtnames.h"
+#include "catalogue/courtlist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/quickregistration.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/folderrecords.h"
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 #include "tools/fakehttp/testclient.h"
 
@@ -51,8 +51,8 @@ protected:
 
   SuggestionService service;
   QNetworkAccessManager network;
-  CourtList courts = [] {
-    CourtList c;
+  catalogue::CourtList courts = [] {
+    catalogue::CourtList c;
     c.setCourt(7, QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("TJSP"));
     c.setCourt(20, QStringLiteral("Tribunal Regional Federal da 3ª Região"), QStringLiteral("TRF3"));
     return c;
@@ -163,11 +163,11 @@ TEST_F(QuickRegistrationService, ProgramSourcesSessionFoldersAndTheCatalogue)
   const QString programDir = fx.dados().programDir();
   QFile::remove(programDir + QStringLiteral("orgaos.xml"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), programDir + QStringLiteral("orgaos.xml")));
-  update::CourtCatalogue catalogue(programDir);
+  catalogue::CourtCatalogue catalogue(programDir);
   ASSERT_TRUE(catalogue.reload().readable);
   ASSERT_TRUE(std::any_of(catalogue.shortNames().begin(), catalogue.shortNames().end(),
                           [](const QString& n) { return n.contains(QStringLiteral("Inválido")); }));
-  const CatalogueCourtNames names(catalogue);
+  const catalogue::CatalogueCourtNames names(catalogue);
   SuggestionClient suggestions(network, service.settings(), [this](const QString& line) { log << line; });
   TreeModel model;
   workspace::test::RecordingPageHost page;

@@ -5,9 +5,9 @@
 // given answer, and the OK checks in their order.
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/quickregistration.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/folderrecords.h"
 

@@ -5,13 +5,13 @@
 // registration dialog, the removal questions) and court groups ignore both.
 #include "workspacefixture.h"
 
-#include "workspace/registration/registrationcommands.h"
+#include "workspace/registration/windows/registrationcommands.h"
 #include "workspace/widgets/lawsuitworkspace.h"
-#include "workspace/widgets/pagemenu.h"
-#include "workspace/widgets/treemenus.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/page/widgets/pagemenu.h"
+#include "workspace/tree/widgets/treemenus.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 #include "core/tests/offscreentest.h"
 
@@ -75,7 +75,7 @@ protected:
   }
 
   workspace::test::FixtureSession fx;
-  std::optional<update::CourtCatalogue> catalogue;
+  std::optional<catalogue::CourtCatalogue> catalogue;
   std::unique_ptr<LawsuitWorkspace> ws;
   std::unique_ptr<RegistrationCommands> commands;
 };

@@ -6,10 +6,10 @@
 // keys that the page shares.
 #include "workspacefixture.h"
 
-#include "workspace/lawsuittreecontroller.h"
+#include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/relatedregistration.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
 
 #include "storage/outrosmemo.h"
 

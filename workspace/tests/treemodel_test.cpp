@@ -1,11 +1,11 @@
 // The tree model on its own: lookups, the node decoder, deleting the last
 // lawsuit of a court, clearing the unseen marks upward, the generic build,
 // the orderings and the pictures and colours of a lawsuit's state.
-#include "workspace/lawsuiticon.h"
-#include "workspace/nodestyle.h"
-#include "workspace/treeimages.h"
-#include "workspace/treemodel.h"
-#include "workspace/treeorder.h"
+#include "workspace/tree/lawsuiticon.h"
+#include "workspace/tree/nodestyle.h"
+#include "workspace/tree/treeimages.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/treeorder.h"
 
 #include <gtest/gtest.h>
 

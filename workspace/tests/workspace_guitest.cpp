@@ -6,12 +6,12 @@
 // of a lawsuit page is taken under Xvfb when it is there.
 #include "workspacefixture.h"
 
-#include "workspace/treeimages.h"
+#include "workspace/tree/treeimages.h"
 #include "workspace/widgets/lawsuitworkspace.h"
-#include "workspace/widgets/pagemenu.h"
-#include "workspace/widgets/pagetools.h"
-#include "workspace/widgets/pageviewer.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "workspace/page/widgets/pagemenu.h"
+#include "workspace/page/widgets/pagetools.h"
+#include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "core/tests/offscreentest.h"
 

@@ -6,10 +6,10 @@
 
 #include "storage/tests/sessionfixture.h"
 
-#include "workspace/courtlist.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/treemodel.h"
-#include "workspace/treepagehost.h"
+#include "catalogue/courtlist.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/treepagehost.h"
 
 #include "storage/lawsuitrecords.h"
 #include "storage/memoheader.h"
@@ -21,9 +21,9 @@
 
 namespace workspace::test {
 
-inline CourtList fixtureCourts()
+inline catalogue::CourtList fixtureCourts()
 {
-  CourtList c;
+  catalogue::CourtList c;
   c.setCourt(7, QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("TJSP"));
   c.setCourt(12, QStringLiteral("Tribunal Regional do Trabalho da 2ª Região"), QStringLiteral("TRTSP"));
   c.setCourt(20, QStringLiteral("Tribunal Regional Federal da 3ª Região"), QStringLiteral("TRF3"));
@@ -71,7 +71,7 @@ public:
   }
 
   storage::test::Installation inst;
-  CourtList courts = fixtureCourts();
+  catalogue::CourtList courts = fixtureCourts();
   bool opened = false;
 };
 

@@ -1,16 +1,16 @@
 #include "workspace/widgets/lawsuitworkspace.h"
 
-#include "workspace/courtnames.h"
-#include "workspace/databasesummary.h"
-#include "workspace/highlighter.h"
-#include "workspace/pagemenustate.h"
-#include "workspace/treemenustate.h"
-#include "workspace/upcomingappointments.h"
-#include "workspace/widgets/pagemenu.h"
-#include "workspace/widgets/pagetools.h"
-#include "workspace/widgets/pageviewer.h"
-#include "workspace/widgets/treemenus.h"
-#include "workspace/widgets/ttreentvexmar.h"
+#include "catalogue/courtnames.h"
+#include "workspace/page/databasesummary.h"
+#include "workspace/page/highlighter.h"
+#include "workspace/page/pagemenustate.h"
+#include "workspace/tree/treemenustate.h"
+#include "workspace/page/upcomingappointments.h"
+#include "workspace/page/widgets/pagemenu.h"
+#include "workspace/page/widgets/pagetools.h"
+#include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/widgets/treemenus.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/linkrecords.h"
 #include "storage/tmoddados.h"
@@ -23,7 +23,7 @@
 
 namespace workspace {
 
-LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const CourtNames& courts, core::Prompt& prompt,
+LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const catalogue::CourtNames& courts, core::Prompt& prompt,
                                    QWidget* treeParent, QWidget* pageParent, Options options, QObject* parent)
     : QObject(parent), d_(dados), courts_(courts), prompt_(prompt), options_(std::move(options))
 {

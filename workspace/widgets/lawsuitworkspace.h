@@ -7,11 +7,11 @@
 // other windows (registration, documents, clients, the page's links).
 #pragma once
 
-#include "workspace/lawsuitpage.h"
-#include "workspace/lawsuittreecontroller.h"
-#include "workspace/publicationclient.h"
-#include "workspace/treemodel.h"
-#include "workspace/treepagehost.h"
+#include "workspace/page/lawsuitpage.h"
+#include "workspace/tree/lawsuittreecontroller.h"
+#include "workspace/page/publicationclient.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/treepagehost.h"
 
 #include <QObject>
 
@@ -29,9 +29,11 @@ class ProgressReporter;
 class TmodDados;
 }  // namespace storage
 
+namespace catalogue {
+class CourtNames;
+}
 namespace workspace {
 
-class CourtNames;
 class PageTools;
 class PageViewer;
 class PageMenu;
@@ -54,7 +56,7 @@ class LawsuitWorkspace : public QObject, public TreePageHost {
 public:
   using Options = LawsuitWorkspaceOptions;
 
-  LawsuitWorkspace(storage::TmodDados& dados, const CourtNames& courts, core::Prompt& prompt,
+  LawsuitWorkspace(storage::TmodDados& dados, const catalogue::CourtNames& courts, core::Prompt& prompt,
                    QWidget* treeParent, QWidget* pageParent, Options options = {}, QObject* parent = nullptr);
   ~LawsuitWorkspace() override;
 
@@ -115,7 +117,7 @@ private:
   int unlinkedClippings();
 
   storage::TmodDados& d_;
-  const CourtNames& courts_;
+  const catalogue::CourtNames& courts_;
   core::Prompt& prompt_;
   Options options_;
   TreeModel model_;

@@ -3,9 +3,9 @@
 #include "tools/demo/demoinstallation.h"
 #include "tools/demo/demolawsuits.h"
 
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 #include "storage/integrityreport.h"
 #include "storage/tmoddados.h"
@@ -64,7 +64,7 @@ TEST_F(DemoInstallationTest, SampleLawsuitsOnSeveralCourtsWithHistoryHearingsAnd
   core::ScriptedPrompt prompt;
   storage::TmodDados d(config, prompt);
   ASSERT_EQ(d.openSession(), storage::TmodDados::OpenOutcome::Opened) << prompt.texts().join(' ').toStdString();
-  update::CourtCatalogue catalogue(config.programDir());
+  catalogue::CourtCatalogue catalogue(config.programDir());
   catalogue.reload();
 
   int lawsuits = 0, withHistory = 0, withHearing = 0, withNotes = 0, unseen = 0, suspended = 0, errors = 0;
@@ -125,10 +125,10 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
 {
   core::TConfig config(environment());
   // Built: nowhere that answers; after pointServices: fake-services.
-  EXPECT_EQ(app::ServiceAddresses::read(config).fileServer.host(), "127.0.0.1");
+  EXPECT_EQ(core::ServiceAddresses::read(config).fileServer.host(), "127.0.0.1");
   QString error;
   ASSERT_TRUE(DemoInstallation::pointServices(dir, "http://127.0.0.1:45678", &error)) << error.toStdString();
-  EXPECT_EQ(app::ServiceAddresses::read(config).fileServer, QUrl("http://127.0.0.1:45678/plx2/"));
+  EXPECT_EQ(core::ServiceAddresses::read(config).fileServer, QUrl("http://127.0.0.1:45678/plx2/"));
   EXPECT_EQ(config.controlServiceUrl(), "http://127.0.0.1:45678/controle-plx/v3");
 
   const QFileInfo installed(DemoInstallation::programDir(dir) + "orgaos.xml");
@@ -137,7 +137,7 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   ASSERT_TRUE(served.exists());
   EXPECT_EQ(installed.lastModified(), served.lastModified());
   EXPECT_TRUE(QFileInfo::exists(DemoInstallation::servicesDir(dir) + "publicacao/versao.txt"));
-  EXPECT_EQ(app::ServiceAddresses::read(config).suggestion, QUrl("http://127.0.0.1:45678/orgaos/v1"));
+  EXPECT_EQ(core::ServiceAddresses::read(config).suggestion, QUrl("http://127.0.0.1:45678/orgaos/v1"));
 
   // The suggestion service's answers: valid unified numbers the demo has not
   // registered, on courts of the installed catalogue.
@@ -145,7 +145,7 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QJsonObject answers = QJsonDocument::fromJson(file.readAll()).object();
   ASSERT_FALSE(answers.isEmpty());
-  update::CourtCatalogue catalogue(DemoInstallation::programDir(dir));
+  catalogue::CourtCatalogue catalogue(DemoInstallation::programDir(dir));
   ASSERT_TRUE(catalogue.reload().readable);
   QFile noticeFile(DemoInstallation::servicesDir(dir) + "publicacao/aviso.html");
   ASSERT_TRUE(noticeFile.open(QIODevice::ReadOnly));

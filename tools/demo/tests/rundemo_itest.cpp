@@ -7,7 +7,7 @@
 #include "tools/demo/demolawsuits.h"
 #include "tools/demo/demorobot.h"
 
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 
 #include <QDate>
 #include <QDir>
@@ -106,7 +106,7 @@ TEST(RunDemo, HeadlessRunBuildsTheDemoStartsTheServicesAndClosesInOrder)
   // below the memo's header. Lawsuits of courts served by plug-ins are not
   // answered by this demo.
   const QDate madeOn = QDate::currentDate();  // the demo and the run share the day (or the next one)
-  const QStringList robotCourts = update::CourtCatalogue(root.filePath("demo/Pleitor/")).orgaosRobot(false);
+  const QStringList robotCourts = catalogue::CourtCatalogue(root.filePath("demo/Pleitor/")).orgaosRobot(false);
   ASSERT_FALSE(robotCourts.isEmpty());
   const std::vector<demo::DemoLawsuit> lawsuits = demo::DemoLawsuits::make(madeOn);
   QString problem;

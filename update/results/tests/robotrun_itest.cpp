@@ -3,6 +3,7 @@
 // manager: every answer is written into its lawsuit. The tables are then
 // read back by someone else's reader (dbfread) and the data directory passes
 // the admin check.
+#include "update/results/resultwriter.h"
 #include "update/run/tests/runinstallation.h"
 
 #include "answerfixture.h"
@@ -98,7 +99,7 @@ TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
   env.courts = &courts;
   env.log = [&dados](const QString& line) { dados.log(line); };
   env.machineName = QStringLiteral("estacao-1");
-  env.dados = &dados;
+  env.resultSink = resultWriterFactory(dados, {});
   env.quitGraceMsecs = 1500;
   env.terminateGraceMsecs = 500;
   UpdateManager manager(env);

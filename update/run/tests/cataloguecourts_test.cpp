@@ -1,6 +1,6 @@
 // The court catalogue seen by an update run: robot courts by mode, names and
 // wait times.
-#include "update/courtcatalogue.h"
+#include "catalogue/courtcatalogue.h"
 #include "update/run/cataloguecourts.h"
 
 #include <QFile>
@@ -15,7 +15,7 @@ TEST(CatalogueCourts, RobotCourtsByTestModeNamesAndWaits)
   QTemporaryDir tmp;
   ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/update/tests/data/lookups.xml"),
                           tmp.filePath(QStringLiteral("orgaos.xml"))));
-  update::CourtCatalogue catalogue(tmp.path());
+  catalogue::CourtCatalogue catalogue(tmp.path());
   ASSERT_TRUE(catalogue.reload().readable);
   bool testMode = false;
   const update::CatalogueCourts courts(catalogue, [&] { return testMode; });

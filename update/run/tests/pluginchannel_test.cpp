@@ -6,7 +6,7 @@
 
 #include "update/robot/robotrequestlist.h"
 #include "update/run/occurrencelist.h"
-#include "update/run/pendingresultsink.h"
+#include "update/run/tests/pendingresultsink.h"
 #include "update/run/pluginchannel.h"
 #include "update/run/queryqueue.h"
 

@@ -6,6 +6,7 @@
 
 #include "testcourts.h"
 
+#include "update/run/tests/pendingresultsink.h"
 #include "update/run/updatemanager.h"
 
 #include "core/config.h"
@@ -144,6 +145,9 @@ struct ManagerBench {
     env.courts = &courts;
     env.log = [this](const QString& line) { log << line; };
     env.machineName = QStringLiteral("estacao-1");
+    env.resultSink = [this](QueryQueue& queue, OccurrenceList&) {
+      return std::make_unique<PendingResultSink>(queue, [this](const QString& line) { log << line; });
+    };
     env.quitGraceMsecs = 1500;
     env.terminateGraceMsecs = 500;
     env.restartWaitMsecs = 1500;

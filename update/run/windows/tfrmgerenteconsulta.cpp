@@ -1,5 +1,6 @@
 #include "update/run/windows/tfrmgerenteconsulta.h"
 
+#include "update/run/courtlistmodel.h"
 #include "update/run/updatemanager.h"
 #include "update/run/windows/hint.h"
 #include "update/run/windows/tfrmandamento.h"
@@ -18,7 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace update {
@@ -41,9 +42,10 @@ void TfrmGerenteConsulta::createWidgets()
   panels_->addWidget(andamento_);
   layout->addLayout(panels_);
 
-  listView_ = new QTreeWidget(this);
+  listView_ = new QTreeView(this);
   listView_->setObjectName(QStringLiteral("ListView1"));
-  listView_->setHeaderLabels({tr("Órgão"), tr("Atualizados"), tr("Não atualizados")});
+  courts_ = new CourtListModel(this);
+  listView_->setModel(courts_);
   listView_->setRootIsDecorated(false);
   listView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   layout->addWidget(listView_, 1);
@@ -198,20 +200,7 @@ void TfrmGerenteConsulta::render()
   resultWasVisible_ = d.resultVisible;
 }
 
-void TfrmGerenteConsulta::renderCourts()
-{
-  const QList<CourtRow>& rows = manager_.display().courts;
-  while (listView_->topLevelItemCount() > rows.size())
-    delete listView_->takeTopLevelItem(listView_->topLevelItemCount() - 1);
-  for (int i = 0; i < rows.size(); ++i) {
-    QTreeWidgetItem* item = listView_->topLevelItem(i);
-    if (!item)
-      item = new QTreeWidgetItem(listView_);
-    item->setText(0, rows[i].name);
-    item->setText(1, QString::number(rows[i].updated));
-    item->setText(2, QString::number(rows[i].notUpdated));
-  }
-}
+void TfrmGerenteConsulta::renderCourts() { courts_->setRows(manager_.display().courts); }
 
 void TfrmGerenteConsulta::renderPanels()
 {

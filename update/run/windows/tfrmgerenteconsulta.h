@@ -12,11 +12,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class QVBoxLayout;
 
 namespace update {
 
+class CourtListModel;
 class TfrmAndamento;
 class TfrmAtividade;
 class TfrmBeijaMao;
@@ -47,7 +48,8 @@ private:
   TfrmAndamento* andamento_ = nullptr;
   QMap<int, TfrmAtividade*> robotPanels_;
   TfrmBeijaMao* startWindow_ = nullptr;
-  QTreeWidget* listView_ = nullptr;
+  QTreeView* listView_ = nullptr;
+  CourtListModel* courts_ = nullptr;
   QLineEdit* consultados_ = nullptr;
   QLineEdit* problemas_ = nullptr;
   QLabel* total_ = nullptr;

@@ -218,9 +218,9 @@ void TfrmCadastraProc::showState()
 
 void TfrmCadastraProc::showSlots()
 {
-  const update::KeyFieldSlots& keySlots = model_.keySlots();
+  const catalogue::KeyFieldSlots& keySlots = model_.keySlots();
   for (int n = 1; n <= kSlots; ++n) {
-    const update::KeyFieldSlots::Slot& s = keySlots.slot(n);
+    const catalogue::KeyFieldSlots::Slot& s = keySlots.slot(n);
     QLabel* label = lbCampo_[size_t(n - 1)];
     label->setText(s.label);
     label->setVisible(s.labelShown);

@@ -4,7 +4,7 @@
 // closes with "Ok" (enabled while a folder is chosen) or "Cancela".
 #pragma once
 
-#include "workspace/registration/lawsuitmove.h"
+#include "workspace/tree/lawsuitmove.h"
 
 #include <QDialog>
 

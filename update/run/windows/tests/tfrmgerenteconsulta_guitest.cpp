@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -87,12 +87,13 @@ TEST(TfrmGerenteConsulta, PluginRunIsDrawnAsItGoesAndRetornaClosesIt)
   EXPECT_EQ(child<QLabel>(window, "lbResult")->text(), QStringLiteral("2 de 3 processo(s) atualizado(s) com sucesso."));
   EXPECT_EQ(child<QLineEdit>(window, "edtConsultados")->text(), QStringLiteral("2"));
   EXPECT_EQ(child<QLineEdit>(window, "edtProblemas")->text(), QStringLiteral("1"));
-  QTreeWidget* list = child<QTreeWidget>(window, "ListView1");
-  ASSERT_EQ(list->topLevelItemCount(), 3);
-  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Tribunal 51"));
-  EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1"));
-  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("1"));
-  EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("TOTAL"));
+  QAbstractItemModel* list = child<QTreeView>(window, "ListView1")->model();
+  auto text = [list](int row, int column) { return list->index(row, column).data().toString(); };
+  ASSERT_EQ(list->rowCount(), 3);
+  EXPECT_EQ(text(0, 0), QStringLiteral("Tribunal 51"));
+  EXPECT_EQ(text(0, 1), QStringLiteral("1"));
+  EXPECT_EQ(text(0, 2), QStringLiteral("1"));
+  EXPECT_EQ(text(2, 0), QStringLiteral("TOTAL"));
   EXPECT_FALSE(child<QPushButton>(window, "btnCancelar")->isEnabled());
 
   QPushButton* retorna = child<QPushButton>(window, "btnRetorna");

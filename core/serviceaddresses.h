@@ -1,0 +1,34 @@
+// Where this installation finds the maker's online services. Each address
+// is a setting of the shared file (section "GLOBAL"); an empty or missing
+// setting leaves the service's own default (the maker's address) in force.
+//
+//   "URL_CONTROLEPLX"  control service (read by the configuration object)
+//   "URL_ARQUIVOS"     file server: system files and "versao.php" ("/plx2/")
+//   "URL_PUBLICACAO"   publication server: version check and notices
+//   "URL_SUGESTAO"     court-suggestion service of the quick registration
+//                      ("/orgaos/v1")
+//
+// The demo installation points all of them at fake-services on 127.0.0.1.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace core {
+
+class TConfig;
+
+struct ServiceAddresses {
+  QUrl fileServer;   // empty: the maker's
+  QUrl publication;  // empty: the maker's
+  QUrl suggestion;   // empty: the maker's
+
+  static ServiceAddresses read(const core::TConfig& config);
+
+  // Points every service of the installation whose shared settings file is
+  // `sharedFile` at `base` ("http://127.0.0.1:8080"), keeping the rest of
+  // the file. False with the reason when the file cannot be written.
+  static bool pointAll(const QString& sharedFile, const QString& base, QString* error = nullptr);
+};
+
+}  // namespace core
