@@ -10,8 +10,10 @@
 // five "outros" items, a meta object and a hearing, so the whole writer runs:
 // JSON reading, the merge, the memo texts, the post and the agenda entry.
 //
-// Only applyRobotAnswer() is timed (manual time); building the payloads is
-// not. The stored histories are written by one untimed complete round first.
+// Only reading each payload (RobotAnswer::read, as the robot channel reads an
+// "R" line) and applyRobotAnswer() are timed (manual time); building the
+// payloads is not. The stored histories are written by one untimed complete
+// round first.
 //
 //   BM_ApplyAnswers/exclusive   tables opened exclusively (the single-user
 //                               installation)
@@ -26,6 +28,7 @@
 #include "update/results/resultwriter.h"
 #include "update/results/tramitalines.h"
 #include "update/results/tramitalist.h"
+#include "update/robot/robotanswer.h"
 
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
@@ -176,14 +179,14 @@ public:
   };
 
   // Applies the answers of `round` to every lawsuit; adds the time spent in
-  // the writer to `spent`.
+  // reading and writing them to `spent`.
   void applyRound(int round, Spent& spent, benchmark::State* state)
   {
     for (int i = 0; i < int(targets_.size()); ++i) {
       const QString payload = answer(targets_[size_t(i)], i, round);
       const double cpuStart = threadCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
-      const update::RobotAnswerOutcome out = writer_->applyRobotAnswer(payload);
+      const update::RobotAnswerOutcome out = writer_->applyRobotAnswer(update::RobotAnswer::read(payload));
       spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       spent.cpu += threadCpuSeconds() - cpuStart;
       if (out.status != update::RobotAnswerOutcome::Status::Stored || !out.changed) {

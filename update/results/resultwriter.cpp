@@ -10,7 +10,7 @@ ResultWriter::ResultWriter(storage::TmodDados& dados, ResultHooks hooks)
 {
 }
 
-RobotAnswerOutcome ResultWriter::applyRobotAnswer(const QString& payload) { return robot_.aplicaRespostaRobot(payload); }
+RobotAnswerOutcome ResultWriter::applyRobotAnswer(const RobotAnswer& answer) { return robot_.aplicaRespostaRobot(answer); }
 
 PluginOutcome ResultWriter::applyPluginAnswer(int folder, int court, const QString& key, const PluginAnswer& answer)
 {

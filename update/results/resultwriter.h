@@ -25,7 +25,7 @@ class ResultWriter : public ResultSink {
 public:
   ResultWriter(storage::TmodDados& dados, ResultHooks hooks);
 
-  RobotAnswerOutcome applyRobotAnswer(const QString& payload) override;
+  RobotAnswerOutcome applyRobotAnswer(const RobotAnswer& answer) override;
   PluginOutcome applyPluginAnswer(int folder, int court, const QString& key, const PluginAnswer& answer) override;
   void storePluginError(int folder, int court, const QString& key, const QString& message) override;
 

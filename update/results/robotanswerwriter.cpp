@@ -4,10 +4,10 @@
 #include "update/results/lawsuitedit.h"
 #include "update/results/namevaluelines.h"
 #include "update/results/partynames.h"
-#include "update/results/robotanswer.h"
 #include "update/results/robothearing.h"
 #include "update/results/tramitalines.h"
 #include "update/results/tramitalist.h"
+#include "update/robot/robotanswer.h"
 
 #include "agenda/agendarecords.h"
 #include "storage/creationstamp.h"
@@ -72,16 +72,13 @@ RobotAnswerWriter::RobotAnswerWriter(storage::TmodDados& dados, agenda::AgendaRe
 
 bool RobotAnswerWriter::clearHearings() const { return d_.config().flags().clearHearings; }
 
-RobotAnswerOutcome RobotAnswerWriter::aplicaRespostaRobot(const QString& payload)
+RobotAnswerOutcome RobotAnswerWriter::aplicaRespostaRobot(const RobotAnswer& received)
 {
   RobotAnswerOutcome out;
-  RobotAnswer answer;
-  try {
-    answer = RobotAnswer::read(payload, d_.now());
-  } catch (const core::Error& e) {
-    out.errorText = e.message();
-    return out;
-  }
+  // An answer without "data" is dated now.
+  RobotAnswer answer = received;
+  if (!answer.when.isValid())
+    answer.when = d_.now();
   out.folder = answer.folder;
   out.court = answer.court;
   out.key = answer.key();

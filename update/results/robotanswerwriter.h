@@ -1,4 +1,5 @@
-// Writes one robot answer (the payload of an "R" line) into its lawsuit.
+// Writes one robot answer (an "R" line, read by the robot channel) into its
+// lawsuit.
 //
 // An answer (any "tipoResposta" but "erro") rewrites what the court query
 // fills in: parties and lawyers, the title when it is blank or only
@@ -55,7 +56,7 @@ public:
   // Stored: the answer was written (`changed`: history or hearing changed);
   // ErrorStored: the court's error was written; Failed: nothing was written,
   // `errorText` says why.
-  RobotAnswerOutcome aplicaRespostaRobot(const QString& payload);
+  RobotAnswerOutcome aplicaRespostaRobot(const RobotAnswer& answer);
 
   // Stores the court's error for the lawsuit; false when nothing was stored
   // (lawsuit missing, an answer for another key, a failed post).

@@ -1,6 +1,7 @@
 #include "update/robot/robotchannel.h"
 
 #include "update/robot/javaruntimeswap.h"
+#include "update/robot/robotanswer.h"
 #include "update/robot/robotline.h"
 
 #include "core/error.h"
@@ -223,9 +224,17 @@ void RobotChannel::onSlotLine(const QString& line)
   case u'D':
     emit slotStatus(slot, payload);
     break;
-  case u'R':
-    emit lawsuitAnswered(slot, payload);
+  case u'R': {
+    RobotAnswer answer;
+    try {
+      answer = RobotAnswer::read(payload);
+    } catch (const core::Error& e) {
+      emit slotLineFailed(slot, 0, QString(), e.message());
+      break;
+    }
+    emit lawsuitAnswered(slot, answer);
     break;
+  }
   case u'B': {
     const QJsonObject credential = QJsonDocument::fromJson(payload.toUtf8()).object();
     const QString id = credential.value(QStringLiteral("id")).toVariant().toString();

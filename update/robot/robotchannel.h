@@ -19,6 +19,7 @@
 #pragma once
 
 #include "update/robot/linktrace.h"
+#include "update/robot/robotanswer.h"
 #include "update/robot/robotheader.h"
 #include "update/robot/robotlink.h"
 #include "update/robot/robotprocess.h"
@@ -84,7 +85,9 @@ signals:
   void headerWasRefused(const QString& error);
   void lawsuitStarted(int slot, int court, const QString& key);
   void slotStatus(int slot, const QString& text);
-  void lawsuitAnswered(int slot, const QString& payload);
+  // An "R" line, read; one that cannot be read comes as slotLineFailed, as
+  // an unreadable "P" line does.
+  void lawsuitAnswered(int slot, const update::RobotAnswer& answer);
   void credentialStarted(int slot, const QString& id, const QString& courtShortName, const QString& name);
   void credentialAnswered(int slot, const QString& payload);
   void slotLineFailed(int slot, int court, const QString& key, const QString& error);

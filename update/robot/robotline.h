@@ -1,6 +1,5 @@
 // The robot's lines after an accepted header: slot digit (1-4), type letter,
-// payload. And the request object ({"pedido": {...}}) that "P" lines and
-// answers carry.
+// payload. What "P" and "R" payloads carry is read in robotanswer.h.
 #pragma once
 
 #include <QChar>
@@ -18,18 +17,5 @@ struct RobotSlotLine {
 
 // Empty when the line does not start with a slot digit 1-4 and a type.
 std::optional<RobotSlotLine> parseRobotSlotLine(const QString& line);
-
-struct RobotPedido {
-  int court = 0;
-  int folder = 0;
-  QString queryType;  // "tipoProcesso"
-  QString number;     // "numeroProcesso"
-  QString key() const { return queryType + u'.' + number; }
-};
-
-// The "pedido" object of a line's payload: {"pedido": {...}} or
-// {"resposta": {"pedido": {...}, ...}}. Throws core::Error with a Portuguese
-// text when it is missing or malformed.
-RobotPedido readRobotPedido(const QString& json);
 
 }  // namespace update

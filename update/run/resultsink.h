@@ -12,6 +12,7 @@ namespace update {
 
 class OccurrenceList;
 class QueryQueue;
+struct RobotAnswer;
 
 struct RobotAnswerOutcome {
   enum class Status {
@@ -47,8 +48,8 @@ struct PluginOutcome {
 class ResultSink {
 public:
   virtual ~ResultSink() = default;
-  // The payload of a robot "R" line: {"resposta": {...}}.
-  virtual RobotAnswerOutcome applyRobotAnswer(const QString& payload) = 0;
+  // A robot "R" line's answer, as the robot channel read it.
+  virtual RobotAnswerOutcome applyRobotAnswer(const RobotAnswer& answer) = 0;
   // A plug-in answer with status 1.
   virtual PluginOutcome applyPluginAnswer(int folder, int court, const QString& key, const PluginAnswer& answer) = 0;
   // A plug-in failure: the error is stored in the lawsuit.

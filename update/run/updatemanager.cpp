@@ -732,9 +732,9 @@ void UpdateManager::onSlotStatus(int slot, const QString& text)
   changed();
 }
 
-void UpdateManager::onLawsuitAnswered(int slot, const QString& payload)
+void UpdateManager::onLawsuitAnswered(int slot, const RobotAnswer& answer)
 {
-  const RobotAnswerOutcome outcome = sink_->applyRobotAnswer(payload);
+  const RobotAnswerOutcome outcome = sink_->applyRobotAnswer(answer);
   const QString where = QStringLiteral("%1[%2] ").arg(slot).arg(outcome.court) + outcome.key;
   switch (outcome.status) {
   case RobotAnswerOutcome::Status::Stored:

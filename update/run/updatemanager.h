@@ -151,7 +151,7 @@ private:
   void onHeaderRefused(const QString& error);
   void onLawsuitStarted(int slot, int court, const QString& key);
   void onSlotStatus(int slot, const QString& text);
-  void onLawsuitAnswered(int slot, const QString& payload);
+  void onLawsuitAnswered(int slot, const RobotAnswer& answer);
   void onSlotLineFailed(int slot, int court, const QString& key, const QString& error);
   void onCredentialStarted(int slot, const QString& id, const QString& court, const QString& name);
   void onCredentialAnswered(int slot, const QString& payload);

@@ -7,7 +7,9 @@
 
 #include "update/results/resultwriter.h"
 #include "update/results/tramitalines.h"
+#include "update/robot/robotanswer.h"
 
+#include "core/error.h"
 #include "core/keys.h"
 
 #include <QJsonDocument>
@@ -110,6 +112,22 @@ protected:
   }
 
   bool logHas(const QString& part) const { return inst.logHas(part); }
+
+  // The payload of an "R" line read as the robot channel reads it, then
+  // written: a payload that cannot be read comes back Failed with the reason
+  // the run is given, and reaches no writer.
+  RobotAnswerOutcome apply(const QString& payload)
+  {
+    RobotAnswer answer;
+    try {
+      answer = RobotAnswer::read(payload);
+    } catch (const core::Error& e) {
+      RobotAnswerOutcome refused;
+      refused.errorText = e.message();
+      return refused;
+    }
+    return writer->applyRobotAnswer(answer);
+  }
 
   QStringList dequeued;
   QStringList occurrences;

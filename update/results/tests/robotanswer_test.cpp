@@ -38,7 +38,7 @@ QString completeAnswer()
 
 TEST_F(AnswerFixture, CompleteAnswerWritesTheLawsuitAndTheAgenda)
 {
-  const RobotAnswerOutcome out = writer->applyRobotAnswer(completeAnswer());
+  const RobotAnswerOutcome out = apply(completeAnswer());
   ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
   EXPECT_TRUE(out.changed);
   EXPECT_EQ(out.court, 26);
@@ -77,7 +77,7 @@ TEST_F(AnswerFixture, CompleteAnswerWritesTheLawsuitAndTheAgenda)
 
   // The user sees the lawsuit; the same answer comes again.
   setFields(kPlain, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
-  const RobotAnswerOutcome again = writer->applyRobotAnswer(completeAnswer());
+  const RobotAnswerOutcome again = apply(completeAnswer());
   ASSERT_EQ(again.status, RobotAnswerOutcome::Status::Stored);
   EXPECT_FALSE(again.changed);
   EXPECT_EQ(memoLines(kPlain, "TRAMITA"), history);
@@ -94,7 +94,7 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
       {"data": "2023-12-24T17:26:00", "texto": "Expedição de alvará de levantamento"},
       {"data": "2023-12-20T10:00:00", "texto": "Juntada de AR"},
       {"data": "2023-12-16", "texto": "Certidão de decurso de prazo"}]}})"));
-  const RobotAnswerOutcome out = writer->applyRobotAnswer(partial);
+  const RobotAnswerOutcome out = apply(partial);
   ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
   EXPECT_TRUE(out.changed);
   const QStringList merged = memoLines(kPlain, "TRAMITA");
@@ -128,7 +128,7 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
                                    {"data": "2023-12-01", "texto": "Outro"}]}})",
                              R"({"tipoResposta": "COMPLETA", "data": "2024-01-16T08:00:00", "processo": {}})"}) {
     SCOPED_TRACE(fields);
-    const RobotAnswerOutcome same = writer->applyRobotAnswer(robotPayload(kPlain, QStringLiteral("PJ"), json(fields)));
+    const RobotAnswerOutcome same = apply(robotPayload(kPlain, QStringLiteral("PJ"), json(fields)));
     ASSERT_EQ(same.status, RobotAnswerOutcome::Status::Stored);
     EXPECT_FALSE(same.changed);
     EXPECT_EQ(memoLines(kPlain, "TRAMITA"), merged);
@@ -143,7 +143,7 @@ TEST_F(AnswerFixture, PartialResultTextFollowsTheEntries)
     "tipoResposta": "COMPLETA", "data": "2024-01-15T09:30:00",
     "meta": {"RESULTADO_PARCIAL": "Demais andamentos\nindisponíveis"},
     "processo": {"andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho"}]}})"));
-  ASSERT_EQ(writer->applyRobotAnswer(answer).status, RobotAnswerOutcome::Status::Stored);
+  ASSERT_EQ(apply(answer).status, RobotAnswerOutcome::Status::Stored);
   EXPECT_EQ(memoLines(kPlain, "TRAMITA").mid(1, 5),
             (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=16:05"), QStringLiteral("Txt_1=Despacho"),
                          QStringLiteral("Dt_2="), QStringLiteral("Txt_2=Demais andamentos<br>indisponíveis")}));
@@ -188,7 +188,7 @@ TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)
           {"texto": "Processo físico apensado"},
           {"tipoProcesso": "01", "numeroProcesso": "0800001-22.2023.4.05.8300", "siglaOrgao": "TRF5"}]
       }})"));
-    const RobotAnswerOutcome out = writer->applyRobotAnswer(answer);
+    const RobotAnswerOutcome out = apply(answer);
     ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
     EXPECT_EQ(text(kPlain, "NOME"), c.name);
     EXPECT_EQ(text(kPlain, "PARTEA"), c.partyA);
@@ -210,6 +210,22 @@ TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)
   }
 }
 
+TEST_F(AnswerFixture, AnswersWithoutADateAreDatedByTheClock)
+{
+  const RobotAnswerOutcome out = apply(robotPayload(kPlain, QStringLiteral("PJ"), json(R"({
+    "tipoResposta": "PARCIAL",
+    "processo": {"andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho"}]}})")));
+  ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
+  EXPECT_EQ(date(kPlain, "DTULTCONS"), kNow.date());
+  EXPECT_EQ(text(kPlain, "HRULTCONS"), QStringLiteral("10:00"));
+  EXPECT_EQ(memoLines(kPlain, "TRAMITA").last(), QStringLiteral("dtAlteracao=2024-01-15 10:00:00"));
+
+  const RobotAnswerOutcome error = apply(robotPayload(kQueried, QStringLiteral("PJ"), json(R"({
+    "tipoResposta": "erro", "tipoErro": "TRIBUNAL_INDISPONIVEL", "mensagemErro": "fora do ar"})")));
+  ASSERT_EQ(error.status, RobotAnswerOutcome::Status::ErrorStored) << error.errorText.toStdString();
+  EXPECT_EQ(text(kQueried, "DTERRO").left(19), QStringLiteral("2024-01-15T10:00:00"));
+}
+
 TEST_F(AnswerFixture, HearingWithoutDateClearsTheStoredOneAndTellsTheAgenda)
 {
   ASSERT_EQ(hearingEntry(kHearing), (QStringList{QStringLiteral("21/03/2024"), QStringLiteral("10:30"),
@@ -220,7 +236,7 @@ TEST_F(AnswerFixture, HearingWithoutDateClearsTheStoredOneAndTellsTheAgenda)
     "tipoResposta": "PARCIAL", "data": "2024-01-15T09:30:00",
     "meta": {"SuspendeConsulta": "true"},
     "processo": {"audiencia": {"data": ""}}})"));
-  const RobotAnswerOutcome out = writer->applyRobotAnswer(answer);
+  const RobotAnswerOutcome out = apply(answer);
   ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
   EXPECT_TRUE(out.changed);
   EXPECT_FALSE(date(kHearing, "DTPROXAUD").isValid());
@@ -242,7 +258,7 @@ TEST_F(AnswerFixture, SameNotFoundErrorTwiceSuspendsALawsuitNeverQueried)
     "tipoErro": "PROCESSO_NAO_ENCONTRADO", "mensagemErro": "Processo não encontrado no tribunal"})"));
   const QString upperKey = core::indexUpper(kNeverQueried.key);
 
-  const RobotAnswerOutcome first = writer->applyRobotAnswer(error);
+  const RobotAnswerOutcome first = apply(error);
   ASSERT_EQ(first.status, RobotAnswerOutcome::Status::ErrorStored) << first.errorText.toStdString();
   EXPECT_EQ(first.errorType, QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
   EXPECT_EQ(logical(kNeverQueried, "SUSPENSO"), std::optional(false));
@@ -251,7 +267,7 @@ TEST_F(AnswerFixture, SameNotFoundErrorTwiceSuspendsALawsuitNeverQueried)
   EXPECT_EQ(text(kNeverQueried, "DTERRO").left(23), QStringLiteral("2024-01-15T09:30:12.000"));
   EXPECT_EQ(text(kNeverQueried, "DTERRO").size(), 29);
 
-  const RobotAnswerOutcome second = writer->applyRobotAnswer(error);
+  const RobotAnswerOutcome second = apply(error);
   ASSERT_EQ(second.status, RobotAnswerOutcome::Status::ErrorStored);
   EXPECT_EQ(logical(kNeverQueried, "SUSPENSO"), std::optional(true));
   EXPECT_EQ(text(kNeverQueried, "MSGERRO"), QStringLiteral("Processo não encontrado no tribunal [SUSPENSO]"));
@@ -292,7 +308,7 @@ TEST_F(AnswerFixture, WhichErrorsSuspend)
                        {QStringLiteral("mensagemErro"), QStringLiteral("falhou")}};
     const QString queryType = c.lawsuit.key.left(2).toUpper();
     for (int i = 0; i < c.times; ++i)
-      ASSERT_EQ(writer->applyRobotAnswer(robotPayload(c.lawsuit, queryType, fields)).status,
+      ASSERT_EQ(apply(robotPayload(c.lawsuit, queryType, fields)).status,
                 RobotAnswerOutcome::Status::ErrorStored);
     EXPECT_EQ(logical(c.lawsuit, "SUSPENSO"), std::optional(c.suspended));
   }
@@ -324,13 +340,13 @@ TEST_F(AnswerFixture, AnswersThatCannotBeWrittenChangeNothing)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RobotAnswerOutcome out = writer->applyRobotAnswer(c.payload);
+    const RobotAnswerOutcome out = apply(c.payload);
     EXPECT_EQ(out.status, RobotAnswerOutcome::Status::Failed);
     EXPECT_TRUE(out.errorText.startsWith(c.failure)) << out.errorText.toStdString();
   }
   // A post the table refuses: nothing written, the lawsuit stays queued.
   p().events().beforePost = [](storage::DataSet&) { return false; };
-  const RobotAnswerOutcome refused = writer->applyRobotAnswer(completeAnswer());
+  const RobotAnswerOutcome refused = apply(completeAnswer());
   p().events().beforePost = nullptr;
   EXPECT_EQ(refused.status, RobotAnswerOutcome::Status::Failed);
   EXPECT_EQ(refused.errorText, QStringLiteral("O processo não foi gravado."));

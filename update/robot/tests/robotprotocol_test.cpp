@@ -1,5 +1,6 @@
 // The messages of the robot link: the header, the robot's answer to it, the
-// request lines and the robot's slot lines.
+// request lines, the robot's slot lines and the answers they carry.
+#include "update/robot/robotanswer.h"
 #include "update/robot/robotheader.h"
 #include "update/robot/robotline.h"
 #include "update/robot/robotrequestlist.h"
@@ -204,6 +205,73 @@ TEST(RobotLines, SlotLinesAndTheirRequest)
     readRobotPedido(QStringLiteral("{\"resposta\":{}}"));
   } catch (const core::Error& e) {
     EXPECT_EQ(e.message(), QStringLiteral("Resposta inválida. \"pedido\" não identificado."));
+  }
+}
+
+TEST(RobotAnswers, ReadOnceWithTheirFields)
+{
+  const RobotAnswer a = RobotAnswer::read(QStringLiteral(R"({"resposta":{
+    "pedido": {"idOrgao": "26", "codPasta": 5, "tipoProcesso": "PJ", "numeroProcesso": 4494018},
+    "tipoResposta": "Completa", "data": " 2024-01-15T09:30:12.000-03:00 ",
+    "meta": {"x": 3},
+    "novaChaveConsulta": {"tipoProcesso": "PJE", "numeroProcesso": "0004494-18"},
+    "processo": {"andamentos": []},
+    "tipoErro": 7, "mensagemErro": "sem erro"}})"));
+  EXPECT_EQ(a.court, 26);
+  EXPECT_EQ(a.folder, 5);
+  EXPECT_EQ(a.key(), QStringLiteral("PJ.4494018"));
+  EXPECT_TRUE(a.isComplete());
+  EXPECT_FALSE(a.isError());
+  EXPECT_EQ(a.dateText, QStringLiteral(" 2024-01-15T09:30:12.000-03:00 "));
+  EXPECT_EQ(a.when, QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)));
+  EXPECT_TRUE(a.hasMeta);
+  EXPECT_EQ(a.meta.value(QStringLiteral("x")).toInt(), 3);
+  EXPECT_EQ(a.newNumber, QStringLiteral("PJE.0004494-18"));
+  EXPECT_TRUE(a.lawsuit.value(QStringLiteral("andamentos")).isArray());
+  EXPECT_EQ(a.errorType, QStringLiteral("7"));
+  EXPECT_EQ(a.errorMessage, QStringLiteral("sem erro"));
+
+  // Without "data" the answer is undated (its writer dates it); a new key
+  // without a number is none; "meta" counts only as an object.
+  const RobotAnswer error = RobotAnswer::read(QStringLiteral(R"({"resposta":{
+    "pedido": {"idOrgao": 7, "numeroProcesso": "1"}, "tipoResposta": "ERRO", "data": "  ",
+    "meta": "x", "novaChaveConsulta": {"tipoProcesso": "PJE"}}})"));
+  EXPECT_TRUE(error.isError());
+  EXPECT_FALSE(error.when.isValid());
+  EXPECT_FALSE(error.hasMeta);
+  EXPECT_TRUE(error.newNumber.isEmpty());
+  EXPECT_EQ(error.key(), QStringLiteral(".1"));
+}
+
+TEST(RobotAnswers, MalformedAnswersAreRefusedWithTheReason)
+{
+  struct Case {
+    const char* payload;
+    const char* reason;  // the start of the message
+  };
+  const Case cases[] = {
+      {"{resposta", "JSON inválido: "},
+      {"[]", "JSON inválido: "},
+      {R"({"pedido":{"idOrgao":7,"numeroProcesso":"1"}})", "Resposta inválida. \"resposta\" não identificada."},
+      {R"({"resposta":"x"})", "Resposta inválida. \"resposta\" não identificada."},
+      {R"({"resposta":{"tipoResposta":"COMPLETA"}})", "Resposta inválida. \"pedido\" não identificado."},
+      {R"({"resposta":{"pedido":{"idOrgao":0,"numeroProcesso":"1"}}})",
+       "Resposta inválida. \"idOrgao\" não identificado."},
+      {R"({"resposta":{"pedido":{"idOrgao":"TJPE","numeroProcesso":"1"}}})",
+       "Resposta inválida. \"idOrgao\" não identificado."},
+      {R"({"resposta":{"pedido":{"idOrgao":7,"tipoProcesso":"PJ"}}})",
+       "Resposta inválida. \"numeroProcesso\" não identificado."},
+      {R"({"resposta":{"pedido":{"idOrgao":7,"numeroProcesso":"1"},"data":"ontem"}})",
+       "Resposta inválida. Data \"ontem\" ilegível."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload);
+    try {
+      RobotAnswer::read(QString::fromUtf8(c.payload));
+      ADD_FAILURE() << "read";
+    } catch (const core::Error& e) {
+      EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.reason))) << e.message().toStdString();
+    }
   }
 }
 

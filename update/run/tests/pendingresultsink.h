@@ -1,7 +1,6 @@
-// The result sink used until the result writer is in place: it reads each
-// answer far enough to count it (court, key, answer or error), takes an
-// answered lawsuit off the query queue as the writer will, and logs it. No
-// lawsuit record is touched.
+// The result sink used until the result writer is in place: it counts each
+// answer (court, key, answer or error), takes an answered lawsuit off the
+// query queue as the writer will, and logs it. No lawsuit record is touched.
 #pragma once
 
 #include "update/run/resultsink.h"
@@ -18,7 +17,7 @@ public:
 
   PendingResultSink(QueryQueue& queue, Log log);
 
-  RobotAnswerOutcome applyRobotAnswer(const QString& payload) override;
+  RobotAnswerOutcome applyRobotAnswer(const RobotAnswer& answer) override;
   PluginOutcome applyPluginAnswer(int folder, int court, const QString& key, const PluginAnswer& answer) override;
   void storePluginError(int folder, int court, const QString& key, const QString& message) override;
 

@@ -1,5 +1,8 @@
-// One lawsuit's answer from the robot: the payload of an "R" line,
-// {"resposta": {...}}, read into values.
+// What the robot's "P" and "R" lines carry, read once by the robot channel:
+// the request it took up and one lawsuit's answer.
+//
+// A request: {"pedido": {...}}. An answer: the payload of an "R" line,
+// {"resposta": {...}}:
 //
 //   resposta.pedido            required: codPasta, idOrgao, tipoProcesso,
 //                              numeroProcesso (the lawsuit asked for)
@@ -18,14 +21,23 @@
 
 namespace update {
 
-struct RobotAnswer {
-  int folder = 0;
-  int court = 0;
-  QString queryType;  // tipoProcesso
-  QString number;     // numeroProcesso
+struct RobotPedido {
+  int court = 0;       // idOrgao
+  int folder = 0;      // codPasta
+  QString queryType;   // tipoProcesso
+  QString number;      // numeroProcesso
+  QString key() const { return queryType + u'.' + number; }
+};
+
+// The "pedido" object of a line's payload: {"pedido": {...}} or
+// {"resposta": {"pedido": {...}, ...}}. Throws core::Error with a Portuguese
+// text when it is missing or malformed.
+RobotPedido readRobotPedido(const QString& json);
+
+struct RobotAnswer : RobotPedido {
   QString type;       // tipoResposta
   QString dateText;   // data, as sent
-  QDateTime when;     // data, read
+  QDateTime when;     // data, read; invalid when the answer has none
   bool hasMeta = false;
   QJsonObject meta;
   QString newNumber;  // novaChaveConsulta as tipoProcesso + "." + numeroProcesso
@@ -33,14 +45,13 @@ struct RobotAnswer {
   QString errorType;    // tipoErro
   QString errorMessage; // mensagemErro
 
-  QString key() const { return queryType + u'.' + number; }
   bool isError() const { return type.toLower() == QLatin1String("erro"); }
   bool isComplete() const { return type.toUpper() == QLatin1String("COMPLETA"); }
 
-  // Reads the payload; throws core::Error with the reason when it has no
-  // "pedido", names no court, or its "data" cannot be read. Without "data"
-  // the answer is dated `now`.
-  static RobotAnswer read(const QString& payload, const QDateTime& now);
+  // Reads the payload; throws core::Error with the reason when it is not a
+  // JSON object, has no "resposta" or no "pedido", names no court or no
+  // number, or its "data" cannot be read.
+  static RobotAnswer read(const QString& payload);
 };
 
 }  // namespace update

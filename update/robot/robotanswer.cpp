@@ -1,4 +1,4 @@
-#include "update/results/robotanswer.h"
+#include "update/robot/robotanswer.h"
 
 #include "core/dates.h"
 #include "core/error.h"
@@ -15,38 +15,60 @@ QString textOf(const QJsonObject& o, const char* name)
   return v.isString() ? v.toString() : v.isDouble() ? v.toVariant().toString() : QString();
 }
 
-}  // namespace
-
-RobotAnswer RobotAnswer::read(const QString& payload, const QDateTime& now)
+// The payload as a JSON object; throws when it is not one.
+QJsonObject objectOf(const QString& payload)
 {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(payload.toUtf8(), &error);
   if (!doc.isObject())
     throw core::Error(QStringLiteral("JSON inválido: ") + error.errorString());
-  const QJsonValue top = doc.object().value(QStringLiteral("resposta"));
-  if (!top.isObject())
-    throw core::Error(QStringLiteral("Resposta inválida. \"resposta\" não identificada."));
-  const QJsonObject resposta = top.toObject();
-  const QJsonValue pedidoValue = resposta.value(QStringLiteral("pedido"));
+  return doc.object();
+}
+
+// The request named by `owner`'s "pedido"; throws when there is none or it
+// names no court.
+RobotPedido pedidoOf(const QJsonObject& owner)
+{
+  const QJsonValue pedidoValue = owner.value(QStringLiteral("pedido"));
   if (!pedidoValue.isObject())
     throw core::Error(QStringLiteral("Resposta inválida. \"pedido\" não identificado."));
   const QJsonObject pedido = pedidoValue.toObject();
+  RobotPedido out;
+  out.court = pedido.value(QStringLiteral("idOrgao")).toVariant().toInt();
+  out.folder = pedido.value(QStringLiteral("codPasta")).toVariant().toInt();
+  out.queryType = textOf(pedido, "tipoProcesso");
+  out.number = textOf(pedido, "numeroProcesso");
+  if (out.court <= 0)
+    throw core::Error(QStringLiteral("Resposta inválida. \"idOrgao\" não identificado."));
+  return out;
+}
+
+}  // namespace
+
+RobotPedido readRobotPedido(const QString& json)
+{
+  QJsonObject top = objectOf(json);
+  // An answer carries the request inside "resposta".
+  if (top.value(QStringLiteral("resposta")).isObject())
+    top = top.value(QStringLiteral("resposta")).toObject();
+  return pedidoOf(top);
+}
+
+RobotAnswer RobotAnswer::read(const QString& payload)
+{
+  const QJsonValue top = objectOf(payload).value(QStringLiteral("resposta"));
+  if (!top.isObject())
+    throw core::Error(QStringLiteral("Resposta inválida. \"resposta\" não identificada."));
+  const QJsonObject resposta = top.toObject();
 
   RobotAnswer a;
-  a.folder = pedido.value(QStringLiteral("codPasta")).toVariant().toInt();
-  a.court = pedido.value(QStringLiteral("idOrgao")).toVariant().toInt();
-  a.queryType = textOf(pedido, "tipoProcesso");
-  a.number = textOf(pedido, "numeroProcesso");
-  if (a.court <= 0)
-    throw core::Error(QStringLiteral("Resposta inválida. \"idOrgao\" não identificado."));
+  static_cast<RobotPedido&>(a) = pedidoOf(resposta);
   if (a.number.isEmpty())
     throw core::Error(QStringLiteral("Resposta inválida. \"numeroProcesso\" não identificado."));
 
   a.type = textOf(resposta, "tipoResposta");
   a.dateText = textOf(resposta, "data");
-  if (a.dateText.trimmed().isEmpty()) {
-    a.when = now;
-  } else {
+  if (!a.dateText.trimmed().isEmpty()) {
     a.when = core::isoToDateTime(a.dateText.trimmed());
     if (!a.when.isValid())
       throw core::Error(QStringLiteral("Resposta inválida. Data \"") + a.dateText + QStringLiteral("\" ilegível."));
