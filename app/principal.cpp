@@ -11,12 +11,8 @@
 #include "core/version.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <utility>
 
@@ -179,8 +175,8 @@ void Principal::endStart(bool running)
 
 void Principal::loadSettings()
 {
-  if ((config_.accountUser().isEmpty() || config_.accountPassword().isEmpty()) && services_.offerAccountSignIn)
-    services_.offerAccountSignIn();
+  if (config_.accountUser().isEmpty() || config_.accountPassword().isEmpty())
+    services_.controlService.offerAccountSignIn();
   occurrencesShown_ = !config_.showLog();
   toggleOccurrences();
   proxy_ = ProxySettings::from(config_);
@@ -188,25 +184,20 @@ void Principal::loadSettings()
 
 void Principal::signInToControlService()
 {
-  if (!services_.controlSignIn)
-    return;
-  const QString error = services_.controlSignIn();
+  const QString error = services_.controlService.signIn();
   if (!error.contains(QStringLiteral("Certificado SSL Inválido")))
     return;
   if (prompt_.askYesNo(translated(kCaptionAttention), translated(kSslQuestion))) {
     setTitle(title_ + translated(kInsecureSuffix));
-    if (services_.allowInsecureControlService)
-      services_.allowInsecureControlService();
+    services_.controlService.allowInsecure();
   }
 }
 
 void Principal::refreshSystemFiles()
 {
-  if (!services_.refreshSystemFiles)
-    return;
   emit splashText(translated(kUpdatingFiles));
   QString reason;
-  if (!services_.refreshSystemFiles(config_.programDir(), &reason)) {
+  if (!services_.systemFiles.refreshSystemFiles(config_.programDir(), &reason)) {
     const QString text = translated(kFilesFailed).arg(reason);
     emit splashText(text);
     log(text);
@@ -216,7 +207,7 @@ void Principal::refreshSystemFiles()
 void Principal::finishStart()
 {
   QString error;
-  const QString folder = services_.desktopFolder.isEmpty() ? DesktopEntry::desktopFolder() : services_.desktopFolder;
+  const QString folder = services_.desktop.desktopFolder();
   const QString icon = config_.programDir() + QStringLiteral("pleitor.png");
   if (!DesktopEntry::ensure(folder, QCoreApplication::applicationFilePath(), config_.programDir(),
                             QFileInfo::exists(icon) ? icon : QString(), &error))
@@ -224,29 +215,24 @@ void Principal::finishStart()
   startRobot();
   config_.setFullVersion(core::fullVersionString());
   emit splashText(translated(kLoadingClients));
-  if (services_.fillClientTree)
-    services_.fillClientTree();
+  services_.clientTree.fillClientTree();
   emit splashText(translated(kLoadingLawsuits));
-  if (services_.buildLawsuitTree)
-    services_.buildLawsuitTree();
+  services_.workspace.buildLawsuitTree();
   const QString user = dados_->userName();
   if (!user.isEmpty()) {
     config_.recordUserStart(user, dados_->machineName(), now());
     setTitle(title_ + QStringLiteral(" [") + user + QStringLiteral("]"));
   }
-  if (services_.showHomePage)
-    services_.showHomePage();
+  services_.workspace.showHomePage();
   emit splashFinished();
 }
 
 void Principal::startRobot()
 {
-  UpdateManagerLink* manager = services_.updateManager;
-  if (!manager)
-    return;
-  manager->setRobotReadyHandler([this](bool ready) { robotReady(ready); });
-  manager->setRunHandlers([this] { emit workspaceShown(false); }, [this] { updateRunEnded(); });
-  manager->startRobot();
+  UpdateManagerLink& manager = services_.updateManager;
+  manager.setRobotReadyHandler([this](bool ready) { robotReady(ready); });
+  manager.setRunHandlers([this] { emit workspaceShown(false); }, [this] { updateRunEnded(); });
+  manager.startRobot();
   robotReady(false);
 }
 
@@ -255,11 +241,11 @@ storage::SessionServices Principal::sessionServices()
   storage::SessionServices s;
   s.splash = [this](const QString& text) { emit splashText(text); };
   s.processEvents = [this] { processEvents(); };
-  s.backup = services_.sessionBackup;
-  s.showRecoveryWindow = services_.showRecoveryWindow;
+  s.backup = [&backup = services_.backup](storage::BackupKind kind) { return backup.sessionBackup(kind); };
+  s.showRecoveryWindow = [&backup = services_.backup] { backup.showRecoveryWindow(); };
   s.busy = [this](bool on) { emit busyChanged(on); };
-  s.catalogue = services_.catalogue;
-  s.clock = services_.clock;
+  s.catalogue = &services_.catalogue;
+  s.clock = services_.clock.function();
   return s;
 }
 
@@ -267,9 +253,6 @@ storage::SessionServices Principal::sessionServices()
 
 void Principal::robotReady(bool ready)
 {
-  UpdateManagerLink* manager = services_.updateManager;
-  if (!manager)
-    return;
   if (!ready) {
     setConsulta(RobotStarting, translated(kHintStarting));
     timer1_.start();
@@ -284,23 +267,18 @@ void Principal::robotReady(bool ready)
     runAutomaticUpdate();
   } else if (flags.fetchSummons) {
     flags.fetchSummons = false;
-    if (services_.startSummonsFetch)
-      services_.startSummonsFetch();
+    services_.summons.startSummonsFetch();
   }
 }
 
 void Principal::timerTick()
 {
-  UpdateManagerLink* manager = services_.updateManager;
-  if (!manager) {
-    timer1_.stop();
-    return;
-  }
+  UpdateManagerLink& manager = services_.updateManager;
   switch (consultaImage_) {
     case RobotFailed:
       log(QStringLiteral("Reiniciando robot..."));
       setConsulta(RobotStarting, consultaHint_);
-      manager->startRobot();
+      manager.startRobot();
       return;
     case RobotStarting:
     case RobotStarting + 1:
@@ -316,7 +294,7 @@ void Principal::timerTick()
   }
   // Check point: is the robot process still there?
   setConsulta(RobotStarting, consultaHint_);
-  const std::optional<int> exitCode = manager->robotExitCode();
+  const std::optional<int> exitCode = manager.robotExitCode();
   if (!exitCode)
     return;
   setConsulta(RobotFailed, translated(kHintFailed));
@@ -331,37 +309,36 @@ void Principal::timerTick()
       }
       log(QStringLiteral("Inicialização do Robot. Falhou. Espera 10 seg. e tenta de novo."));
       wait(10000);
-      manager->startRobot();
+      manager.startRobot();
       timerTag_ = 2;
     }
   } else {
     log(QStringLiteral("RobotPlx Encerrado. [0]"));
   }
-  if (manager->robotRestartPending())
-    manager->startRobot();
+  if (manager.robotRestartPending())
+    manager.startRobot();
 }
 
 void Principal::runAutomaticUpdate()
 {
-  UpdateManagerLink* manager = services_.updateManager;
-  if (!manager || !dados_ || !dados_->opened())
+  if (!dados_ || !dados_->opened())
     return;
+  UpdateManagerLink& manager = services_.updateManager;
   log(QStringLiteral("Inicializando AUTO-START"));
-  manager->setRunHandlers([this] { emit workspaceShown(false); }, [this] { updateRunEnded(); });
-  manager->clearQueue();
+  manager.setRunHandlers([this] { emit workspaceShown(false); }, [this] { updateRunEnded(); });
+  manager.clearQueue();
   const auto lawsuits = AutomaticUpdate::select(dados_->processo(), now().date(), config_.flags().updateAll);
   for (const QueuedLawsuit& lawsuit : lawsuits)
-    manager->enqueue(lawsuit);
-  if (manager->queueSize() > 0)
-    manager->startRun();
+    manager.enqueue(lawsuit);
+  if (manager.queueSize() > 0)
+    manager.startRun();
 }
 
 void Principal::updateRunEnded()
 {
   log(QStringLiteral("_GerenteConsultaClose"));
   emit workspaceShown(true);
-  if (services_.buildLawsuitTree)
-    services_.buildLawsuitTree();
+  services_.workspace.buildLawsuitTree();
   refillOccurrences();
   wait(200);
   if (config_.flags().closeAtEnd) {
@@ -369,8 +346,8 @@ void Principal::updateRunEnded()
     emit closeRequested();
     return;
   }
-  if (consultaImage_ == RobotFailed && services_.updateManager)
-    services_.updateManager->startRobot();
+  if (consultaImage_ == RobotFailed)
+    services_.updateManager.startRobot();
 }
 
 void Principal::handleMessage(const QString& message)
@@ -383,7 +360,7 @@ void Principal::handleMessage(const QString& message)
     emit restoreRequested();
   } else if (message == QLatin1String("msgPleitorConsulta")) {
     emit restoreRequested();
-    if (services_.updateManager && services_.updateManager->running()) {
+    if (services_.updateManager.running()) {
       log(QStringLiteral("Tentativa de Disparar consulta automática. Mas já estava consultando."));
       return;
     }
@@ -410,7 +387,7 @@ void Principal::toggleOccurrences()
 
 void Principal::refillOccurrences()
 {
-  emit occurrencesChanged(services_.updateManager ? services_.updateManager->occurrences() : QStringList());
+  emit occurrencesChanged(services_.updateManager.occurrences());
 }
 
 void Principal::toggleExclusiveMode()
@@ -433,17 +410,15 @@ void Principal::toggleExclusiveMode()
 
 void Principal::testConnection()
 {
-  if (!services_.ensureControlLogin)
+  if (!services_.controlService.hasClient())
     return;
   log(QStringLiteral("Iniciando Teste de Conexão com a VEXMAR"));
   QString error;
-  if (services_.ensureControlLogin(&error)) {
-    if (services_.showMessagePage)
-      services_.showMessagePage(translated(kConnectionOk).toHtmlEscaped());
+  if (services_.controlService.ensureLogin(&error)) {
+    services_.workspace.showMessagePage(translated(kConnectionOk).toHtmlEscaped());
     log(QStringLiteral("Teste de conexão realizado com sucesso."));
   } else {
-    if (services_.showMessagePage)
-      services_.showMessagePage(error.toHtmlEscaped());
+    services_.workspace.showMessagePage(error.toHtmlEscaped());
     log(QStringLiteral("Erro Teste Conexão: ") + error);
   }
 }
@@ -454,8 +429,7 @@ QUrl Principal::remoteSupportDownloadUrl() { return QUrl(QString::fromLatin1(kRe
 
 void Principal::openManual()
 {
-  const bool opened =
-      services_.openUrl ? services_.openUrl(manualUrl()) : QDesktopServices::openUrl(manualUrl());
+  const bool opened = services_.desktop.openUrl(manualUrl());
   if (!opened)
     prompt_.warning(translated(kCaptionAttention), translated(kNoBrowser));
 }
@@ -464,14 +438,11 @@ void Principal::remoteSupport()
 {
   const QString tool = config_.remoteSupportPath();
   if (QFileInfo(tool).isExecutable()) {
-    const bool started =
-        services_.startProgram ? services_.startProgram(tool) : QProcess::startDetached(tool, {});
-    if (started)
+    if (services_.desktop.startProgram(tool))
       return;
     log(QStringLiteral("Não foi possível iniciar ") + tool);
   }
-  const bool opened = services_.openUrl ? services_.openUrl(remoteSupportDownloadUrl())
-                                        : QDesktopServices::openUrl(remoteSupportDownloadUrl());
+  const bool opened = services_.desktop.openUrl(remoteSupportDownloadUrl());
   if (!opened)
     prompt_.warning(translated(kCaptionAttention), translated(kNoBrowser));
 }
@@ -492,8 +463,7 @@ void Principal::reorganise(storage::ProgressReporter* progress)
     emit closeRequested();
     return;
   }
-  if (services_.buildLawsuitTree)
-    services_.buildLawsuitTree();
+  services_.workspace.buildLawsuitTree();
 }
 
 // ---- shutdown -------------------------------------------------------------------------------
@@ -509,8 +479,7 @@ void Principal::shutdown(int treeWidth, storage::ProgressReporter* progress)
   dados_->setClosing(true);
   config_.decrementRunCounter();
   config_.setTreeWidth(std::max(treeWidth, kMinTreeWidth));
-  if (services_.updateManager)
-    services_.updateManager->release();
+  services_.updateManager.release();
   try {
     if (progress) {
       progress->setText(translated(kCheckingIntegrity));
@@ -520,10 +489,9 @@ void Principal::shutdown(int treeWidth, storage::ProgressReporter* progress)
     if (progress)
       progress->finish();
     if (!report.passed) {
-      if (services_.showRecoveryWindow)
-        services_.showRecoveryWindow();
-    } else if (config_.changedSinceBackup() && config_.backupOnExit() && services_.exitBackup) {
-      if (services_.exitBackup())
+      services_.backup.showRecoveryWindow();
+    } else if (config_.changedSinceBackup() && config_.backupOnExit()) {
+      if (services_.backup.exitBackup())
         config_.setChangedSinceBackup(false);
     }
   } catch (const std::exception& e) {
@@ -534,8 +502,7 @@ void Principal::shutdown(int treeWidth, storage::ProgressReporter* progress)
     log(error ? error->message() + u' ' + error->detail() : QString::fromLocal8Bit(e.what()));
     prompt_.error(translated(kCaptionAttention), translated(kBackupFailed));
   }
-  if (services_.releaseControlClient)
-    services_.releaseControlClient();
+  services_.controlService.release();
   dados_->releaseLock();
   log(QStringLiteral("Fim Ok - Fecha Pleitor"));
 }
@@ -561,30 +528,10 @@ void Principal::setConsulta(int image, const QString& hint)
   emit consultaStateChanged(image, hint);
 }
 
-void Principal::wait(int milliseconds)
-{
-  if (services_.wait) {
-    services_.wait(milliseconds);
-    return;
-  }
-  const QDeadlineTimer deadline(milliseconds);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-}
+void Principal::wait(int milliseconds) { services_.desktop.wait(milliseconds); }
 
-void Principal::processEvents()
-{
-  if (services_.processEvents)
-    services_.processEvents();
-  else
-    QCoreApplication::processEvents();
-}
+void Principal::processEvents() { services_.desktop.processEvents(); }
 
-QDateTime Principal::now() const
-{
-  return services_.clock ? services_.clock() : QDateTime::currentDateTime();
-}
+QDateTime Principal::now() const { return services_.clock.now(); }
 
 }  // namespace app

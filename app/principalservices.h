@@ -1,68 +1,102 @@
 // What the main window's behaviour needs from the rest of the program and
-// from the desktop. The modules that own a step fill in their part; a step
-// whose owner is missing is skipped (the desktop's parts fall back to Qt's
-// own: the default browser, a detached process, a wait that lets events
-// through, the user's desktop folder, the local clock).
+// from the desktop, one small interface per owner. The program (the
+// composition root, windows/pleitorprogram.h) gives every one of them: the
+// wiring is a set of references, so a part left out does not compile. A
+// module the program does not have yet is given as such (absentmodules.h),
+// never left out.
 #pragma once
 
+#include "app/clock.h"
+#include "app/desktop.h"
 #include "app/updatemanagerlink.h"
 
 #include "storage/courtcataloguecheck.h"
 #include "storage/sessionservices.h"
 
-#include <QDateTime>
 #include <QString>
-#include <QUrl>
-
-#include <functional>
 
 namespace app {
 
-struct PrincipalServices {
-  // ---- other modules --------------------------------------------------------
+// The office's account and the maker's control service.
+class ControlServiceLink {
+public:
+  virtual ~ControlServiceLink() = default;
+  // False while the program has no control-service client: then "Testar
+  // conexão" does nothing.
+  virtual bool hasClient() const = 0;
   // The account sign-in dialog, offered when no account is stored.
-  std::function<void()> offerAccountSignIn;
-  // Signs in to the control service with the stored account; returns the
-  // client's error text, empty on success.
-  std::function<QString()> controlSignIn;
-  // Turns certificate verification off for the control-service client.
-  std::function<void()> allowInsecureControlService;
-  // Makes sure a control-service sign-in is held ("Testar conexão"): true
-  // on success; the error text of a failure goes to `error`.
-  std::function<bool(QString* error)> ensureControlLogin;
-  // Frees the control-service client at shutdown.
-  std::function<void()> releaseControlClient;
-  // Refreshes the system files from the maker's file server into the
-  // program directory; false with the reason.
-  std::function<bool(const QString& programDir, QString* reason)> refreshSystemFiles;
-  // The court catalogue's part of opening the session (not owned).
-  storage::CourtCatalogueCheck* catalogue = nullptr;
-  // The update manager and robot (not owned).
-  UpdateManagerLink* updateManager = nullptr;
-  // Start-up and refresh of the client tree, the lawsuit tree and the page.
-  std::function<void()> fillClientTree;
-  std::function<void()> buildLawsuitTree;
-  std::function<void()> showHomePage;
+  virtual void offerAccountSignIn() = 0;
+  // Signs in with the stored account; the client's error text, empty on
+  // success.
+  virtual QString signIn() = 0;
+  // Turns certificate verification off for the client.
+  virtual void allowInsecure() = 0;
+  // Makes sure a sign-in is held ("Testar conexão"): true on success; the
+  // error text of a failure goes to `error`.
+  virtual bool ensureLogin(QString* error) = 0;
+  // Frees the client at shutdown.
+  virtual void release() = 0;
+};
+
+// The system files refreshed from the maker's file server at start-up.
+class SystemFilesLink {
+public:
+  virtual ~SystemFilesLink() = default;
+  // Refreshes them into `programDir`; false with the reason.
+  virtual bool refreshSystemFiles(const QString& programDir, QString* reason) = 0;
+};
+
+// The clients window's tree, filled at start-up.
+class ClientTreeLink {
+public:
+  virtual ~ClientTreeLink() = default;
+  virtual void fillClientTree() = 0;
+};
+
+// The lawsuit tree and the lawsuit page.
+class WorkspaceLink {
+public:
+  virtual ~WorkspaceLink() = default;
+  virtual void buildLawsuitTree() = 0;
+  virtual void showHomePage() = 0;
   // Shows a message on the lawsuit page.
-  std::function<void(const QString& html)> showMessagePage;
+  virtual void showMessagePage(const QString& html) = 0;
+};
+
+// The automatic backups and the recovery window.
+class BackupLink {
+public:
+  virtual ~BackupLink() = default;
   // The exit backup: true when the backup was made; core::Error when it
   // failed.
-  std::function<bool()> exitBackup;
+  virtual bool exitBackup() = 0;
   // The session's own backups (before a structure upgrade, before
   // reorganising); true when made.
-  std::function<bool(storage::BackupKind)> sessionBackup;
+  virtual bool sessionBackup(storage::BackupKind kind) = 0;
   // The recovery window, modal.
-  std::function<void()> showRecoveryWindow;
-  // Starts the summons fetch ("-INTIMACOES" once the robot is ready).
-  std::function<void()> startSummonsFetch;
+  virtual void showRecoveryWindow() = 0;
+};
 
-  // ---- the desktop ----------------------------------------------------------
-  std::function<bool(const QUrl&)> openUrl;             // default browser
-  std::function<bool(const QString& program)> startProgram;
-  std::function<void(int milliseconds)> wait;           // lets events through
-  std::function<void()> processEvents;
-  QString desktopFolder;                                 // empty = the user's
-  std::function<QDateTime()> clock;                      // empty = local time
+// The electronic summons.
+class SummonsLink {
+public:
+  virtual ~SummonsLink() = default;
+  // Starts the summons fetch ("-INTIMACOES" once the robot is ready).
+  virtual void startSummonsFetch() = 0;
+};
+
+// Every part, given by the program (none is owned here).
+struct PrincipalServices {
+  ControlServiceLink& controlService;
+  SystemFilesLink& systemFiles;
+  storage::CourtCatalogueCheck& catalogue;  // the catalogue's part of opening the session
+  UpdateManagerLink& updateManager;         // the update manager and robot
+  SummonsLink& summons;
+  ClientTreeLink& clientTree;
+  WorkspaceLink& workspace;
+  BackupLink& backup;
+  Desktop& desktop;
+  const Clock& clock;
 };
 
 }  // namespace app

@@ -2,9 +2,8 @@
 // drives: start the robot and watch its process, hear when it is ready,
 // fill the query queue, start a run and hear when it ends.
 //
-// The update manager implements this; the main window holds a pointer that
-// stays null while the program has no update manager (the update commands
-// are then unavailable and no robot is started).
+// The update pane (windows/updatepane.h) implements this; the main window is
+// always given one.
 #pragma once
 
 #include <QDate>

@@ -1,11 +1,12 @@
 // A program installation in a temporary folder for the program's tests:
 // program directory "inst/Pleitor/" (its data directory created with every
 // table, or copied from a fixture), the user's folders under "home/" and a
-// desktop folder, the program's services kept off the desktop, and the
-// program log's messages.
+// desktop folder, the program kept off the desktop, a clock that stands
+// still, and the program log's messages.
 #pragma once
 
-#include "app/principalservices.h"
+#include "app/clock.h"
+#include "app/desktop.h"
 #include "core/serviceaddresses.h"
 #include "app/updatemanagerlink.h"
 
@@ -46,6 +47,44 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
   }
   return true;
 }
+
+// The desktop kept out of the tests: a wait that does not wait (and is
+// recorded), no browser, no programs started (both recorded), the given
+// desktop folder.
+class QuietDesktop : public Desktop {
+public:
+  explicit QuietDesktop(QString folder) : folder_(std::move(folder)) {}
+
+  bool openUrl(const QUrl& url) override
+  {
+    opened.append(url);
+    return browserWorks;
+  }
+  bool startProgram(const QString& program) override
+  {
+    started.append(program);
+    return true;
+  }
+  void wait(int milliseconds) override { waits.append(milliseconds); }
+  void processEvents() override {}
+  QString desktopFolder() const override { return folder_; }
+
+  QList<int> waits;
+  QList<QUrl> opened;
+  QStringList started;
+  bool browserWorks = true;
+
+private:
+  QString folder_;
+};
+
+// A clock that shows what the test set.
+class FixedClock : public Clock {
+public:
+  explicit FixedClock(QDateTime at) : at(std::move(at)) {}
+  QDateTime now() const override { return at; }
+  QDateTime at;
+};
 
 class Installation : public storage::test::Installation {
 public:
@@ -101,25 +140,6 @@ public:
     QDir(logFolder()).removeRecursively();
   }
 
-  // Services that keep the desktop out of the tests: a wait that does not
-  // wait, no browser, no programs started, the fixture's desktop folder.
-  PrincipalServices quietServices()
-  {
-    PrincipalServices s;
-    s.wait = [this](int ms) { waits.append(ms); };
-    s.processEvents = [] {};
-    s.openUrl = [this](const QUrl& url) {
-      opened.append(url);
-      return browserWorks;
-    };
-    s.startProgram = [this](const QString& program) {
-      started.append(program);
-      return true;
-    };
-    s.desktopFolder = desktopDir();
-    return s;
-  }
-
   bool logHasMessage(const QString& message) const { return logMessages().contains(message); }
   // Index of the first message equal to `message` at or after `from`; -1 when none.
   qsizetype logMessageIndex(const QString& message, qsizetype from = 0) const
@@ -127,10 +147,14 @@ public:
     return logMessages().indexOf(message, from);
   }
 
-  QList<int> waits;
-  QList<QUrl> opened;
-  QStringList started;
-  bool browserWorks = true;
+  // The desktop the program sees here, and what it did there.
+  QuietDesktop desktop{desktopDir()};
+  QList<int>& waits = desktop.waits;
+  QList<QUrl>& opened = desktop.opened;
+  QStringList& started = desktop.started;
+  bool& browserWorks = desktop.browserWorks;
+  // The program's clock: the time the test began.
+  FixedClock clock{QDateTime::currentDateTime()};
 };
 
 // The base of the program tests that run the event loop without windows:

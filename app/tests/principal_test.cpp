@@ -3,6 +3,7 @@
 // automatic update's queue, a later copy's messages, the window's own
 // commands and the shutdown order.
 #include "appfixture.h"
+#include "scriptedservices.h"
 
 #include "app/principal.h"
 #include "app/proxysettings.h"
@@ -16,6 +17,8 @@
 
 #include <QSignalSpy>
 
+#include <type_traits>
+
 namespace {
 
 using app::Principal;
@@ -26,24 +29,16 @@ protected:
   void SetUp() override
   {
     inst.createDatabase();
-    services = defaults();
-  }
-
-  app::PrincipalServices defaults()
-  {
-    app::PrincipalServices s = inst.quietServices();
-    s.updateManager = &manager;
-    s.buildLawsuitTree = [this] { calls << QStringLiteral("tree"); };
-    s.fillClientTree = [this] { calls << QStringLiteral("clients"); };
-    s.showHomePage = [this] { calls << QStringLiteral("home"); };
-    return s;
+    services.buildLawsuitTree = [this] { calls << QStringLiteral("tree"); };
+    services.fillClientTree = [this] { calls << QStringLiteral("clients"); };
+    services.showHomePage = [this] { calls << QStringLiteral("home"); };
   }
 
   // The window's creation and start-up with these arguments and `services`.
   Principal::StartOutcome start(const QStringList& arguments = {})
   {
     config = std::make_unique<core::TConfig>(inst.environment());
-    principal = std::make_unique<Principal>(*config, inst.prompt, services, arguments);
+    principal = std::make_unique<Principal>(*config, inst.prompt, services.links(), arguments);
     principal->create();
     outcome = principal->start();
     return outcome;
@@ -68,7 +63,7 @@ protected:
   }
 
   FakeUpdateManager manager;
-  app::PrincipalServices services;
+  app::test::ScriptedServices services{inst, manager};
   QStringList calls;
   std::unique_ptr<core::TConfig> config;
   std::unique_ptr<Principal> principal;
@@ -92,7 +87,7 @@ TEST_F(PrincipalTest, StartUpRunsItsStepsInOrderAndLeavesTheProgramReady)
   };
   config = std::make_unique<core::TConfig>(inst.environment());
   config->setShowLog(true);
-  principal = std::make_unique<Principal>(*config, inst.prompt, services, QStringList{"-TESTE", "-HOMOLOG"});
+  principal = std::make_unique<Principal>(*config, inst.prompt, services.links(), QStringList{"-TESTE", "-HOMOLOG"});
   QObject::connect(principal.get(), &Principal::splashText, [&](const QString& t) { splash << t; });
   QSignalSpy finished(principal.get(), &Principal::splashFinished);
   principal->create();
@@ -159,15 +154,9 @@ TEST_F(PrincipalTest, SessionThatDoesNotOpenClosesTheWindow)
   EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(PrincipalTest, WithoutAnUpdateManagerNoRobotIsWatched)
-{
-  services.updateManager = nullptr;
-  start();
-  ASSERT_EQ(outcome, Principal::StartOutcome::Running);
-  EXPECT_FALSE(principal->timerActive());
-  principal->robotReady(false);
-  EXPECT_FALSE(principal->timerActive());
-}
+// Every part of the main window is given: one left out does not compile
+// (there is no program without an update manager, whose robot goes unwatched).
+static_assert(!std::is_default_constructible_v<app::PrincipalServices>);
 
 // ---- robot watch ----------------------------------------------------------------------
 
@@ -257,7 +246,7 @@ TEST_F(PrincipalTest, SecondFailedRobotStartEndsAnUnattendedRun)
 
 TEST_F(PrincipalTest, AutomaticUpdateQueuesWhatTheSwitchAsksFor)
 {
-  const QDate today = QDate::currentDate();
+  const QDate today = inst.clock.now().date();
   struct Lawsuit {
     const char* key;
     std::optional<bool> suspended;
@@ -395,7 +384,7 @@ TEST_F(PrincipalTest, MessagesDuringTheStartUpWaitForItsEnd)
   // read meanwhile must not close a window that is still starting.
   services.fillClientTree = [&] { principal->handleMessage("msgPleitorFechar"); };
   config = std::make_unique<core::TConfig>(inst.environment());
-  principal = std::make_unique<Principal>(*config, inst.prompt, services, QStringList{});
+  principal = std::make_unique<Principal>(*config, inst.prompt, services.links(), QStringList{});
   QSignalSpy close(principal.get(), &Principal::closeRequested);
   principal->create();
   ASSERT_EQ(principal->start(), Principal::StartOutcome::Running);

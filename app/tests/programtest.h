@@ -1,6 +1,7 @@
 // The fixture of the tests that run the whole program on a temporary
 // installation in offscreen windows: the application object, the
-// installation and a program made on it with the desktop kept out.
+// installation and a program made on it with the desktop kept out and the
+// installation's clock.
 #pragma once
 
 #include "appfixture.h"
@@ -31,7 +32,8 @@ protected:
     o.arguments = arguments;
     o.instanceName = QStringLiteral("PleitorMutex-test-") + QUuid::createUuid().toString(QUuid::Id128);
     o.prompt = &inst.prompt;
-    o.services = inst.quietServices();
+    o.desktop = &inst.desktop;
+    o.clock = &inst.clock;
     return std::make_unique<PleitorProgram>(std::move(o));
   }
 

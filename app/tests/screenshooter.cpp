@@ -21,6 +21,12 @@
 
 namespace {
 
+// The system's desktop without the browser (nothing is opened, as if it were).
+class BrowserlessDesktop : public app::SystemDesktop {
+public:
+  bool openUrl(const QUrl&) override { return true; }
+};
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
   const QDeadlineTimer deadline(timeoutMs);
@@ -48,10 +54,11 @@ int main(int argc, char* argv[])
     return 2;
   }
   core::ScriptedPrompt prompt;  // any question is an error: nothing should ask
+  BrowserlessDesktop desktop;
   app::PleitorProgram::Options options;
   options.environment.programDir = QString::fromLocal8Bit(argv[1]);
   options.prompt = &prompt;
-  options.services.openUrl = [](const QUrl&) { return true; };
+  options.desktop = &desktop;
   app::PleitorProgram program(std::move(options));
   if (program.start()) {
     std::fprintf(stderr, "screenshooter: the program ended at start\n");

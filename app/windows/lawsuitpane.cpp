@@ -2,7 +2,6 @@
 
 #include "app/commandrules.h"
 #include "app/principal.h"
-#include "app/principalservices.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
@@ -25,26 +24,22 @@
 
 namespace app {
 
-LawsuitPane::LawsuitPane(const catalogue::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication,
-                         QUrl suggestion, std::function<Principal*()> principal,
-                         std::function<TfrmPrincipal*()> window)
-    : catalogue_(catalogue), courts_(catalogue), prompt_(prompt), publication_(std::move(publication)),
-      suggestion_(std::move(suggestion)), principal_(std::move(principal)), window_(std::move(window))
+LawsuitPane::LawsuitPane(const catalogue::CourtCatalogue& catalogue, storage::CourtCatalogueCheck& catalogueCheck,
+                         core::Prompt& prompt, QUrl publication, QUrl suggestion,
+                         std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window)
+    : catalogue_(catalogue), catalogueCheck_(catalogueCheck), courts_(catalogue), prompt_(prompt),
+      publication_(std::move(publication)), suggestion_(std::move(suggestion)), principal_(std::move(principal)),
+      window_(std::move(window))
 {
 }
 
 LawsuitPane::~LawsuitPane() = default;
 
-void LawsuitPane::plug(PrincipalServices& services)
-{
-  catalogueCheck_ = services.catalogue;
-  if (!services.buildLawsuitTree)
-    services.buildLawsuitTree = [this] { ensure().controller().recarregaArvore(); };
-  if (!services.showHomePage)
-    services.showHomePage = [this] { ensure().mostraPaginaInicial(); };
-  if (!services.showMessagePage)
-    services.showMessagePage = [this](const QString& html) { ensure().trataMostraMsgHtml(html); };
-}
+void LawsuitPane::buildLawsuitTree() { ensure().controller().recarregaArvore(); }
+
+void LawsuitPane::showHomePage() { ensure().mostraPaginaInicial(); }
+
+void LawsuitPane::showMessagePage(const QString& html) { ensure().trataMostraMsgHtml(html); }
 
 workspace::LawsuitWorkspace& LawsuitPane::ensure()
 {
@@ -67,10 +62,7 @@ workspace::LawsuitWorkspace& LawsuitPane::ensure()
   commands.window = window;
   if (window)
     commands.progress = [window]() -> storage::ProgressReporter* { return &window->progress(); };
-  commands.reloadCatalogue = [this] {
-    if (catalogueCheck_)
-      catalogueCheck_->checkCatalogue();
-  };
+  commands.reloadCatalogue = [this] { catalogueCheck_.checkCatalogue(); };
   registration_ = std::make_unique<workspace::RegistrationCommands>(dados, *workspace_, catalogue_, courts_, prompt_,
                                                                     std::move(commands));
   if (window) {

@@ -9,6 +9,8 @@
 // the workspace's RegistrationCommands, made with it.
 #pragma once
 
+#include "app/principalservices.h"
+
 #include "catalogue/cataloguecourtnames.h"
 
 #include <QNetworkAccessManager>
@@ -33,20 +35,25 @@ namespace app {
 
 class Principal;
 class TfrmPrincipal;
-struct PrincipalServices;
 
-class LawsuitPane {
+class LawsuitPane : public WorkspaceLink {
 public:
-  // `publication`, `suggestion`: the publication server's and the
-  // court-suggestion service's addresses; empty for the maker's.
-  LawsuitPane(const catalogue::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication, QUrl suggestion,
-              std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
-  ~LawsuitPane();
+  // `catalogueCheck`: the session's catalogue check (CarregaOrgaos), run
+  // again after a court was added. `publication`, `suggestion`: the
+  // publication server's and the court-suggestion service's addresses;
+  // empty for the maker's.
+  LawsuitPane(const catalogue::CourtCatalogue& catalogue, storage::CourtCatalogueCheck& catalogueCheck,
+              core::Prompt& prompt, QUrl publication, QUrl suggestion, std::function<Principal*()> principal,
+              std::function<TfrmPrincipal*()> window);
+  ~LawsuitPane() override;
   LawsuitPane(const LawsuitPane&) = delete;
   LawsuitPane& operator=(const LawsuitPane&) = delete;
 
-  // The tree, home page and message page services.
-  void plug(PrincipalServices& services);
+  // ---- WorkspaceLink ---------------------------------------------------------
+  void buildLawsuitTree() override;
+  void showHomePage() override;
+  void showMessagePage(const QString& html) override;
+
   // Null until the tree was first built.
   workspace::LawsuitWorkspace* workspace() const { return workspace_.get(); }
   workspace::RegistrationCommands* registration() const { return registration_.get(); }
@@ -57,12 +64,11 @@ private:
   void connectRegistration(TfrmPrincipal& window);
 
   const catalogue::CourtCatalogue& catalogue_;
+  storage::CourtCatalogueCheck& catalogueCheck_;
   catalogue::CatalogueCourtNames courts_;
   core::Prompt& prompt_;
   QUrl publication_;
   QUrl suggestion_;
-  // The session's catalogue check (CarregaOrgaos), from the services.
-  storage::CourtCatalogueCheck* catalogueCheck_ = nullptr;
   std::function<Principal*()> principal_;
   std::function<TfrmPrincipal*()> window_;
   QNetworkAccessManager network_;

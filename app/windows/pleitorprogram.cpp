@@ -2,19 +2,17 @@
 
 #include "app/principal.h"
 #include "core/serviceaddresses.h"
+#include "app/windows/backuppane.h"
 #include "app/windows/lawsuitpane.h"
+#include "app/windows/startupfilerefresh.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 #include "app/windows/tfrmsplash.h"
 #include "app/windows/updatepane.h"
 
-#include "backup/automaticbackup.h"
-#include "backup/diskmedium.h"
 #include "backup/windows/tfrmbackup.h"
-#include "backup/windows/tfrmrestaura.h"
 #include "catalogue/courtcatalogue.h"
 #include "catalogue/courtcatalogueloader.h"
-#include "update/systemfilerefresh.h"
 #include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/widgets/lawsuitworkspace.h"
 
@@ -86,9 +84,7 @@ std::optional<int> PleitorProgram::start()
   splash_->setText(translated(kOpening));
   QCoreApplication::processEvents();
 
-  PrincipalServices services = options_.services;
-  plugModules(services);
-  principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, std::move(services), options_.arguments);
+  principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, plugModules(), options_.arguments);
   window_ = std::make_unique<TfrmPrincipal>(*principal_, *splash_);
   connectBackupCommands();
   QObject::connect(&launcher_->instance(), &SingleInstance::messageReceived, principal_.get(),
@@ -106,63 +102,47 @@ std::optional<int> PleitorProgram::start()
   return std::nullopt;
 }
 
-void PleitorProgram::plugModules(PrincipalServices& services)
+PrincipalServices PleitorProgram::plugModules()
 {
   core::TConfig& config = launcher_->config();
+  const auto principal = [this] { return principal_.get(); };
+  const auto window = [this] { return window_.get(); };
+  const Clock& clock = options_.clock ? *options_.clock : systemClock_;
 
   // Court catalogue: checked and loaded at the end of the session's open.
   catalogue_ = std::make_unique<catalogue::CourtCatalogue>(config.programDir());
   catalogueLoader_ = std::make_unique<catalogue::CourtCatalogueLoader>(*catalogue_, *prompt_);
-  if (!services.catalogue)
-    services.catalogue = catalogueLoader_.get();
 
   // The lawsuit tree and page: made with the tree, named by the catalogue.
   const core::ServiceAddresses addresses = core::ServiceAddresses::read(config);
-  lawsuitPane_ = std::make_unique<LawsuitPane>(
-      *catalogue_, *prompt_, addresses.publication, addresses.suggestion, [this] { return principal_.get(); },
-      [this] { return window_.get(); });
-  lawsuitPane_->plug(services);
+  lawsuitPane_ = std::make_unique<LawsuitPane>(*catalogue_, *catalogueLoader_, *prompt_, addresses.publication,
+                                               addresses.suggestion, principal, window);
 
   // The update manager and the robot: made when the robot is first started.
   updatePane_ = std::make_unique<UpdatePane>(config, *prompt_, *catalogue_, core::ServiceAddresses::read(config).fileServer,
-                                             [this] { return principal_.get(); }, [this] { return window_.get(); });
-  updatePane_->plug(services);
+                                             clock, principal, window);
 
   // System files from the file server.
-  if (!services.refreshSystemFiles) {
-    services.refreshSystemFiles = [this, &config](const QString& dir, QString* reason) {
-      const QUrl configured = core::ServiceAddresses::read(config).fileServer;
-      const QUrl base = configured.isEmpty() ? QUrl(QString::fromLatin1(update::kDefaultFileServerUrl)) : configured;
-      update::SystemFileRefresh refresh(config, base, dir, [this](const QString& line) {
-        if (storage::TmodDados* d = principal_->dados())
-          d->log(line);
-      });
-      QObject::connect(&refresh, &update::SystemFileRefresh::statusChanged, splash_.get(), &TfrmSplash::setText);
-      if (refresh.atualizaArquivos())
-        return true;
-      *reason = refresh.errorText();
-      return false;
-    };
-  }
+  fileRefresh_ = std::make_unique<StartupFileRefresh>(config, *splash_, [this](const QString& line) {
+    if (storage::TmodDados* d = principal_->dados())
+      d->log(line);
+  });
 
   // Backups: the exit backup, the session's own backups, the recovery window.
-  backupMedium_ = std::make_unique<backup::DiskMedium>();
-  if (!services.exitBackup)
-    services.exitBackup = [this] { return backup::AutomaticBackup(backupContext()).exitBackup(); };
-  if (!services.sessionBackup)
-    services.sessionBackup = [this](storage::BackupKind kind) {
-      return backup::AutomaticBackup(backupContext()).forSession(kind);
-    };
-  if (!services.showRecoveryWindow)
-    services.showRecoveryWindow = [this] {
-      backup::TfrmRestaura recovery(backupContext(), window_.get());
-      recovery.exec();
-    };
-}
+  backupPane_ = std::make_unique<BackupPane>(*prompt_, principal, window);
 
-backup::BackupContext PleitorProgram::backupContext()
-{
-  return {*principal_->dados(), *prompt_, *backupMedium_, &window_->progress()};
+  return PrincipalServices{
+      .controlService = controlService_,
+      .systemFiles = *fileRefresh_,
+      .catalogue = *catalogueLoader_,
+      .updateManager = *updatePane_,
+      .summons = summons_,
+      .clientTree = clientTree_,
+      .workspace = *lawsuitPane_,
+      .backup = *backupPane_,
+      .desktop = options_.desktop ? *options_.desktop : systemDesktop_,
+      .clock = clock,
+  };
 }
 
 void PleitorProgram::connectBackupCommands()
@@ -171,7 +151,7 @@ void PleitorProgram::connectBackupCommands()
   // runs from it); the tables are closed around either window.
   const auto backupCommand = [this] {
     if (principal_->dados())
-      backup::TfrmBackup::runBackupCommand(backupContext(), window_.get());
+      backup::TfrmBackup::runBackupCommand(backupPane_->context(), window_.get());
   };
   const auto restoreCommand = [this] {
     if (!principal_->dados())
@@ -189,7 +169,7 @@ void PleitorProgram::connectBackupCommands()
       if (workspace::LawsuitWorkspace* ws = lawsuitPane_->workspace())
         ws->mostraPaginaInicial();
     };
-    backup::TfrmBackup::runRestoreCommand(backupContext(), std::move(hooks), window_.get());
+    backup::TfrmBackup::runRestoreCommand(backupPane_->context(), std::move(hooks), window_.get());
   };
   const struct {
     const char* name;

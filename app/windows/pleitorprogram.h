@@ -7,6 +7,9 @@
 // services of Principal and the window's places for widgets).
 #pragma once
 
+#include "app/absentmodules.h"
+#include "app/clock.h"
+#include "app/desktop.h"
 #include "app/launcher.h"
 #include "app/principalservices.h"
 
@@ -17,22 +20,20 @@
 #include <memory>
 #include <optional>
 
-namespace backup {
-class DiskMedium;
-struct BackupContext;
-}  // namespace backup
 namespace core {
 class Prompt;
 }
 namespace catalogue {
 class CourtCatalogue;
 class CourtCatalogueLoader;
-}
+}  // namespace catalogue
 
 namespace app {
 
+class BackupPane;
 class LawsuitPane;
 class Principal;
+class StartupFileRefresh;
 class TfrmPrincipal;
 class TfrmSplash;
 class UpdatePane;
@@ -44,7 +45,8 @@ public:
     QStringList arguments;          // without the program name
     QString instanceName;           // empty = SingleInstance::defaultName()
     core::Prompt* prompt = nullptr; // null = message boxes over the main window
-    PrincipalServices services;     // the desktop's parts; tests replace them
+    Desktop* desktop = nullptr;     // null = the system's; tests keep the desktop out
+    const Clock* clock = nullptr;   // null = the system clock; tests set theirs
     bool showWindow = true;         // false: tests show it themselves
   };
 
@@ -67,19 +69,25 @@ public:
   UpdatePane* updatePane() { return updatePane_.get(); }
 
 private:
-  // Each module's part of the main window's services.
-  void plugModules(PrincipalServices& services);
+  // Each module's part of the main window's services, every one given.
+  PrincipalServices plugModules();
   // The main window's backup, restore and backup-test commands.
   void connectBackupCommands();
-  backup::BackupContext backupContext();
 
   Options options_;
   std::unique_ptr<core::Prompt> ownPrompt_;
   core::Prompt* prompt_ = nullptr;
+  SystemDesktop systemDesktop_;
+  SystemClock systemClock_;
+  // The modules the program does not have yet.
+  NoControlService controlService_;
+  NoClientTree clientTree_;
+  NoSummons summons_;
   std::unique_ptr<Launcher> launcher_;
   std::unique_ptr<catalogue::CourtCatalogue> catalogue_;
   std::unique_ptr<catalogue::CourtCatalogueLoader> catalogueLoader_;
-  std::unique_ptr<backup::DiskMedium> backupMedium_;
+  std::unique_ptr<StartupFileRefresh> fileRefresh_;
+  std::unique_ptr<BackupPane> backupPane_;
   std::unique_ptr<LawsuitPane> lawsuitPane_;
   std::unique_ptr<TfrmSplash> splash_;
   std::unique_ptr<Principal> principal_;

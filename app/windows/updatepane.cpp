@@ -1,8 +1,8 @@
 #include "app/windows/updatepane.h"
 
 #include "app/automaticupdate.h"
+#include "app/clock.h"
 #include "app/principal.h"
-#include "app/principalservices.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
@@ -31,10 +31,10 @@ const QString kAttention = QStringLiteral("Atenção");
 }
 
 UpdatePane::UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue,
-                       QUrl fileServer, std::function<Principal*()> principal,
+                       QUrl fileServer, const Clock& clock, std::function<Principal*()> principal,
                        std::function<TfrmPrincipal*()> window)
     : config_(config), prompt_(prompt), courts_(catalogue, [&config] { return config.flags().test; }),
-      catalogue_(catalogue), fileServer_(std::move(fileServer)), principal_(std::move(principal)),
+      catalogue_(catalogue), fileServer_(std::move(fileServer)), clock_(clock), principal_(std::move(principal)),
       window_(std::move(window))
 {
 }
@@ -43,12 +43,6 @@ UpdatePane::~UpdatePane()
 {
   // The window goes before the manager it draws.
   delete gerente_.data();
-}
-
-void UpdatePane::plug(PrincipalServices& services)
-{
-  if (!services.updateManager)
-    services.updateManager = this;
 }
 
 void UpdatePane::log(const QString& line) const
@@ -78,6 +72,7 @@ update::UpdateManager& UpdatePane::ensure()
     throw std::logic_error("UpdatePane: the update manager needs the open data module");
   env.resultSink = update::resultWriterFactory(
       *dados, [this](const QString& shortName) { return catalogue_.codigoOrgao(shortName); });
+  env.clock = clock_.function();
   if (TfrmPrincipal* w = window_())
     env.progress = &w->progress();
   manager_ = std::make_unique<update::UpdateManager>(env);
@@ -202,7 +197,7 @@ void UpdatePane::consulta()
     return;
   manager.limpaGerente();
   manager.queue().limpaConsulta();
-  const auto lawsuits = AutomaticUpdate::select(dados->processo(), QDate::currentDate(), false);
+  const auto lawsuits = AutomaticUpdate::select(dados->processo(), clock_.now().date(), false);
   for (const QueuedLawsuit& lawsuit : lawsuits)
     enqueue(lawsuit);
   manager.executaConsulta();

@@ -35,21 +35,21 @@ class UpdateManager;
 
 namespace app {
 
+class Clock;
 class Principal;
 class TfrmPrincipal;
-struct PrincipalServices;
 
 class UpdatePane : public UpdateManagerLink {
 public:
   // `fileServer`: the maker's file server for the start of every run; empty
-  // for the maker's own.
+  // for the maker's own. `clock`: the program's, for the manager and the
+  // day of "Atualizar processos".
   UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue, QUrl fileServer,
-             std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
+             const Clock& clock, std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~UpdatePane() override;
   UpdatePane(const UpdatePane&) = delete;
   UpdatePane& operator=(const UpdatePane&) = delete;
 
-  void plug(PrincipalServices& services);
   // Null until the robot was first started.
   update::UpdateManager* manager() const { return manager_.get(); }
 
@@ -83,6 +83,7 @@ private:
   update::CatalogueCourts courts_;
   const catalogue::CourtCatalogue& catalogue_;
   QUrl fileServer_;
+  const Clock& clock_;
   std::function<Principal*()> principal_;
   std::function<TfrmPrincipal*()> window_;
   std::function<void(bool)> readyHandler_;
