@@ -190,8 +190,7 @@ void Principal::signInToControlService()
 {
   if (!services_.controlSignIn)
     return;
-  const QString error = services_.controlSignIn();
-  if (!error.contains(QStringLiteral("Certificado SSL Inválido")))
+  if (!services_.controlSignIn().certificateRefused())
     return;
   if (prompt_.askYesNo(translated(kCaptionAttention), translated(kSslQuestion))) {
     setTitle(title_ + translated(kInsecureSuffix));

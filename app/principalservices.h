@@ -5,6 +5,7 @@
 // through, the user's desktop folder, the local clock).
 #pragma once
 
+#include "app/controlsignin.h"
 #include "app/updatemanagerlink.h"
 
 #include "storage/courtcataloguecheck.h"
@@ -22,9 +23,8 @@ struct PrincipalServices {
   // ---- other modules --------------------------------------------------------
   // The account sign-in dialog, offered when no account is stored.
   std::function<void()> offerAccountSignIn;
-  // Signs in to the control service with the stored account; returns the
-  // client's error text, empty on success.
-  std::function<QString()> controlSignIn;
+  // Signs in to the control service with the stored account; how it ended.
+  std::function<ControlSignInResult()> controlSignIn;
   // Turns certificate verification off for the control-service client.
   std::function<void()> allowInsecureControlService;
   // Makes sure a control-service sign-in is held ("Testar conexão"): true
