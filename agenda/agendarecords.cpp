@@ -2,6 +2,7 @@
 
 #include "storage/creationstamp.h"
 #include "storage/dataset.h"
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 #include "core/error.h"
@@ -77,7 +78,7 @@ bool AgendaRecords::insereCompromisso(const QString& text, int folder, const QSt
       return false;
     }
     const QString stamp = newStamp();
-    a.append();
+    storage::EditScope edit(a, storage::EditScope::Start::Append);
     a.setDate("DATA", start.date());
     a.setText("HORA", startTime);
     a.setNumber("CODPASTA", folder);
@@ -90,9 +91,8 @@ bool AgendaRecords::insereCompromisso(const QString& text, int folder, const QSt
       a.setDate("DTCONCLUSO", end.date());
       a.setText("HRCONCLUSO", end.time().toString(QStringLiteral("HH:mm")));
     }
-    return a.post();
+    return edit.post();
   } catch (const std::exception& e) {
-    a.cancel();
     d_.log(QStringLiteral("Erro ao inserir compromisso na agenda - ") + core::errorMessage(e));
     return false;
   }
@@ -158,10 +158,7 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
       if (!append)
         a.go(recno);
     }
-    if (append)
-      a.append();
-    else
-      a.edit();
+    storage::EditScope edit(a, append ? storage::EditScope::Start::Append : storage::EditScope::Start::Edit);
     if (!stamp.isEmpty())
       a.setText("DTCRIACAO", stamp);
     a.setDate("DATA", day);
@@ -175,11 +172,8 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
     a.setText("AUTOMATICO", kHearingMark);
     a.setBlank("DE");
     a.setBlank("SYNC");
-    d_.changeLog().setOrigin(QStringLiteral("Altera Audiência na Agenda (auto)"));
-    return a.post();
+    return edit.post(QStringLiteral("Altera Audiência na Agenda (auto)"));
   } catch (const std::exception& e) {
-    a.cancel();
-    d_.changeLog().takeOrigin();
     d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + core::errorMessage(e));
     return false;
   }

@@ -14,7 +14,7 @@ class NoControlService final : public ControlServiceLink {
 public:
   bool hasClient() const override { return false; }
   void offerAccountSignIn() override {}
-  QString signIn() override { return {}; }  // nothing to sign in to: no error
+  ControlSignInResult signIn() override { return {}; }  // nothing to sign in to: no error
   void allowInsecure() override {}
   bool ensureLogin(QString*) override { return false; }  // not asked: hasClient() is false
   void release() override {}

@@ -184,8 +184,7 @@ void Principal::loadSettings()
 
 void Principal::signInToControlService()
 {
-  const QString error = services_.controlService.signIn();
-  if (!error.contains(QStringLiteral("Certificado SSL Inválido")))
+  if (!services_.controlService.signIn().certificateRefused())
     return;
   if (prompt_.askYesNo(translated(kCaptionAttention), translated(kSslQuestion))) {
     setTitle(title_ + translated(kInsecureSuffix));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/clock.h"
+#include "app/controlsignin.h"
 #include "app/desktop.h"
 #include "app/updatemanagerlink.h"
 
@@ -26,9 +27,8 @@ public:
   virtual bool hasClient() const = 0;
   // The account sign-in dialog, offered when no account is stored.
   virtual void offerAccountSignIn() = 0;
-  // Signs in with the stored account; the client's error text, empty on
-  // success.
-  virtual QString signIn() = 0;
+  // Signs in with the stored account: how it ended.
+  virtual ControlSignInResult signIn() = 0;
   // Turns certificate verification off for the client.
   virtual void allowInsecure() = 0;
   // Makes sure a sign-in is held ("Testar conexão"): true on success; the

@@ -1,6 +1,7 @@
 #include "storage/appointmentupgrade.h"
 
 #include "storage/creationstamp.h"
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 #include <QFileInfo>
@@ -41,14 +42,13 @@ int AppointmentUpgrade::run()
       QString hour = agenda.text("HORA");
       if (hour.endsWith(u':'))
         hour.chop(1);
-      agenda.edit();
+      EditScope edit(agenda);
       agenda.setText("DTCRIACAO", creationStamp(when));
       agenda.setText("HORA", hour);
       agenda.setDate("DTCONCLUSO", agenda.date("DATA"));
       agenda.setText("HRCONCLUSO", hour);
       agenda.setText("DE", QString());
-      d_.changeLog().setOrigin(QStringLiteral("update"));
-      agenda.post();
+      edit.post(QStringLiteral("update"));
       ++changed;
     }
   } catch (...) {

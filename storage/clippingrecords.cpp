@@ -1,5 +1,6 @@
 #include "storage/clippingrecords.h"
 
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 namespace storage {
@@ -20,16 +21,13 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
       if (!r.seek(id))
         continue;
       try {
-        d_.changeLog().setOrigin(QStringLiteral("Vincula"));
-        r.edit();
+        EditScope edit(r, QStringLiteral("Vincula"));
         r.setNumber("CODTRIB", court);
         r.setNumber("CODPASTA", folder);
         r.setText("CHAVEPROC", key);
-        if (!r.post())
+        if (!edit.post())
           continue;
       } catch (const xbase::Error& e) {
-        r.cancel();
-        d_.changeLog().takeOrigin();
         d_.log(QStringLiteral("Recorte ") + id + QStringLiteral(": ") + QString::fromStdString(e.what()));
         continue;
       }
@@ -38,9 +36,9 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
     DataSet::KeepTag keep(p);
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     if (p.seek(lawsuit.indexKey()) && p.logical("VISTO").value_or(false)) {
-      p.edit();
+      EditScope edit(p);
       p.setLogical("VISTO", false);
-      p.post();
+      edit.post();
     }
   }
   return any;
@@ -54,18 +52,11 @@ void ClippingRecords::relink(const QString& oldIndexKey, int newFolder, const QS
   for (uint32_t recno : r.recordsWithKey(QStringLiteral("IXPROCESSO"), oldIndexKey)) {
     if (!r.go(recno))
       continue;
-    d_.changeLog().setOrigin(unlink ? QStringLiteral("Desvincula") : QStringLiteral("Vincula"));
-    r.edit();
+    EditScope edit(r, unlink ? QStringLiteral("Desvincula") : QStringLiteral("Vincula"));
     r.setNumber("CODPASTA", unlink ? 0 : newFolder);
     r.setNumber("CODTRIB", unlink ? 0 : newCourt);
     r.setText("CHAVEPROC", newKey);
-    try {
-      r.post();
-    } catch (...) {
-      r.cancel();
-      d_.changeLog().takeOrigin();
-      throw;
-    }
+    edit.post();
   }
 }
 

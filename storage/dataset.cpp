@@ -257,7 +257,7 @@ bool DataSet::postInteractive(core::Prompt& prompt)
   try {
     return post();
   } catch (const xbase::Error& e) {
-    if (logsPostErrors(id_) && QString::fromStdString(e.what()).contains(QStringLiteral("Unique"))) {
+    if (logsPostErrors(id_) && e.kind() == xbase::ErrorKind::UniqueKey) {
       prompt.error(tr(kDuplicateCaption), tr(kDuplicate));
       return false;
     }

@@ -13,12 +13,12 @@
 //     p.post();            // change-log line, changed-since-backup setting
 //   }
 //
-// Posts that the engine refuses raise xbase::Error (its message contains
-// "Unique" for a duplicate key); the pending change stays so the caller can
-// cancel. On PROCESSO, CLIENTES and AGENDA every failed post is also logged
-// as "Ocorreu um erro no Post para " + component + " " + message. Windows
-// bound to a table post with postInteractive(), which shows the duplicate-key
-// message itself.
+// Posts that the engine refuses raise xbase::Error (of kind UniqueKey for a
+// duplicate key); the pending change stays so the caller can cancel (an
+// EditScope does that). On PROCESSO, CLIENTES and AGENDA every failed post
+// is also logged as "Ocorreu um erro no Post para " + component + " " +
+// message. Windows bound to a table post with postInteractive(), which
+// shows the duplicate-key message itself.
 #pragma once
 
 #include "storage/changelog.h"
@@ -104,6 +104,8 @@ public:
   const TableSpec& spec() const { return *spec_; }
   QString componentName() const { return QLatin1String(spec_->componentName); }
   Events& events() { return events_; }
+  // The change log every post and delete of this table writes to.
+  ChangeLog& changeLog() const { return log_; }
 
   // ---- the table ------------------------------------------------------------
   bool isOpen() const { return table_.isOpen(); }

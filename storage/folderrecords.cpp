@@ -1,5 +1,6 @@
 #include "storage/folderrecords.h"
 
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 #include "core/keys.h"
@@ -66,17 +67,14 @@ int FolderRecords::insertFolder(const QString& name)
     return -1;
   }
   try {
-    d_.changeLog().setOrigin(QStringLiteral("Insere Pasta -> [") + QString::number(code) + QStringLiteral("] ") +
-                             name);
-    p.append();
+    EditScope edit(p, QStringLiteral("Insere Pasta -> [") + QString::number(code) + QStringLiteral("] ") + name,
+                   EditScope::Start::Append);
     p.setNumber("CODPASTA", code);
     p.setText("NOME", name);
-    p.post();
+    edit.post();
   } catch (const xbase::Error& e) {
-    p.cancel();
-    d_.changeLog().takeOrigin();
     const QString message = QString::fromStdString(e.what());
-    if (message.contains(QStringLiteral("Unique")))
+    if (e.kind() == xbase::ErrorKind::UniqueKey)
       d_.prompt().warning(tr(kCaptionAttention), tr(kExists));
     else
       d_.prompt().error(tr(kCaptionAttention), tr(kAccessFailed).arg(message));

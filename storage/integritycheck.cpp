@@ -12,7 +12,7 @@ void IntegrityCheck::openRepairingIndex(TmodDados& dados, TableId id)
   try {
     dados.openTable(id);
   } catch (const xbase::Error& e) {
-    if (std::string(e.what()).find("The Index") == std::string::npos)
+    if (e.kind() != xbase::ErrorKind::DamagedIndex)
       throw;
     dados.rebuildIndex(id);
     dados.openTable(id);

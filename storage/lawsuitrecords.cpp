@@ -3,6 +3,7 @@
 #include "storage/clippingrecords.h"
 #include "storage/dataset.h"
 #include "storage/docsfolder.h"
+#include "storage/editscope.h"
 #include "storage/linkrecords.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
@@ -12,6 +13,8 @@
 #include "core/prompt.h"
 
 #include <QCoreApplication>
+
+#include <exception>
 
 namespace storage {
 
@@ -39,14 +42,14 @@ const char* const kNotPosted = QT_TRANSLATE_NOOP("LawsuitRecords", "O processo n
 QString tr(const char* text) { return QCoreApplication::translate("LawsuitRecords", text); }
 
 // Runs `step`; any failure becomes core::Error(message) with the reason as
-// detail.
+// detail (and the failure nested in it).
 template <class Step>
 void step(const QString& message, Step&& work)
 {
   try {
     work();
   } catch (const std::exception& e) {
-    throw core::Error(message, core::errorMessage(e));
+    std::throw_with_nested(core::Error(message, core::errorMessage(e)));
   }
 }
 
@@ -74,18 +77,11 @@ void LawsuitRecords::moveRows(DataSet& ds, const LawsuitId& from, const LawsuitI
   for (uint32_t recno : ds.recordsWithKey(QStringLiteral("IXPROCESSO"), from.indexKey())) {
     if (!ds.go(recno))
       continue;
-    d_.changeLog().setOrigin(origin);
-    ds.edit();
+    EditScope edit(ds, origin);
     ds.setNumber("CODPASTA", to.folder);
     ds.setNumber("CODTRIB", to.court);
     ds.setText("CHAVEPROC", to.key);
-    try {
-      ds.post();
-    } catch (...) {
-      ds.cancel();
-      d_.changeLog().takeOrigin();
-      throw;
-    }
+    edit.post();
   }
 }
 
@@ -100,15 +96,10 @@ void LawsuitRecords::deleteRows(DataSet& ds, const QString& tag, const QString& 
 void LawsuitRecords::queueForPushRemoval(int court, const QString& key)
 {
   DataSet& aux = d_.pushAux();
-  aux.append();
+  EditScope edit(aux, EditScope::Start::Append);
   aux.setNumber("CODTRIB", court);
   aux.setText("CHAVEPROC", key);
-  try {
-    aux.post();  // a lawsuit queued already is dropped silently
-  } catch (...) {
-    aux.cancel();
-    throw;
-  }
+  edit.post();  // a lawsuit queued already is dropped silently
 }
 
 bool LawsuitRecords::insertLawsuit(int folder, int court, const QString& key)
@@ -122,8 +113,7 @@ bool LawsuitRecords::insertLawsuit(int folder, int court, const QString& key)
   DataSet& p = d_.processo();
   DataSet::FieldEventsOff quiet(p);
   try {
-    d_.changeLog().setOrigin(QStringLiteral("Cadastra novo processo"));
-    p.append();
+    EditScope edit(p, QStringLiteral("Cadastra novo processo"), EditScope::Start::Append);
     p.setNumber("CODPASTA", folder);
     p.setNumber("CODTRIB", court);
     p.setText("CHAVEPROC", key);
@@ -132,18 +122,16 @@ bool LawsuitRecords::insertLawsuit(int folder, int court, const QString& key)
     p.setLogical("VISTO", true);
     for (MemoKind kind : MemoHeader::kAll)
       p.setMemo(MemoHeader::fieldName(kind), MemoHeader::line(kind, id.indexKey()));
-    p.post();
+    edit.post();
   } catch (const xbase::Error& e) {
-    p.cancel();
-    d_.changeLog().takeOrigin();
     const QString message = QString::fromStdString(e.what());
-    if (message.contains(QStringLiteral("Unique"))) {
+    if (e.kind() == xbase::ErrorKind::UniqueKey) {
       d_.prompt().warning(tr(kCaptionNotDone), tr(kAlreadyInFolder));
       return false;
     }
     d_.log(QStringLiteral("Erro gravando novo processo no banco: [") + QString::number(folder) +
            QStringLiteral("] ") + key + u' ' + message);
-    throw core::Error(message);
+    std::throw_with_nested(core::Error(message));
   }
   return true;
 }
@@ -172,7 +160,7 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
   bool pushRegistered = false;
   try {
     p.go(recno);
-    p.edit();
+    EditScope edit(p);
     p.setMemo("OUTROS", OutrosMemo::withQueryMessage(p.memo("OUTROS"), d_.now(), tr(kNotYetQueried)));
     p.setText("CHAVEPROC", newKey);
     rewriteHeaders(p, to.indexKey());
@@ -180,10 +168,9 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
     pushRegistered = push == QLatin1String("2") || push == QLatin1String("3") || push == QLatin1String("5");
     if (pushRegistered)
       p.setText("ESTADOPUSH", QStringLiteral("0"));
-    if (!p.post())
+    if (!edit.post())
       throw core::Error(tr(kNotPosted));
   } catch (const std::exception& e) {
-    p.cancel();
     d_.log(QStringLiteral("Erro alterando chave do processo"));
     d_.log(core::errorMessage(e));
     return false;
@@ -223,18 +210,11 @@ bool LawsuitRecords::moveLawsuit(const LawsuitId& lawsuit, int newFolder)
   }
   try {
     p.go(recno);
-    p.edit();
+    EditScope edit(p);
     p.setNumber("CODPASTA", newFolder);
     rewriteHeaders(p, to.indexKey());
-    d_.changeLog().setOrigin(QStringLiteral("Muda Pasta Processo"));
-    try {
-      if (!p.post())
-        throw core::Error(tr(kNotPosted));
-    } catch (...) {
-      p.cancel();
-      d_.changeLog().takeOrigin();
-      throw;
-    }
+    if (!edit.post(QStringLiteral("Muda Pasta Processo")))
+      throw core::Error(tr(kNotPosted));
     step(tr(kAgendaNotMoved), [&] { moveRows(d_.agenda(), from, to, QStringLiteral("Muda Pasta Agenda")); });
     step(tr(kClientsNotMoved),
          [&] { moveRows(d_.procsCliente(), from, to, QStringLiteral("Muda Pasta Proc Cliente")); });
@@ -275,9 +255,9 @@ bool LawsuitRecords::beforeDelete()
     for (uint32_t recno : summons.recordsWithKey(QStringLiteral("IXPROCESSO"), summonsKey)) {
       if (!summons.go(recno))
         continue;
-      summons.edit();
+      EditScope edit(summons);
       summons.setText("CHAVEPROC", QString());
-      summons.post();
+      edit.post();
     }
     d_.linkRecords().removeFromChain(id);
   } catch (const std::exception& e) {
@@ -308,14 +288,9 @@ bool LawsuitRecords::clearConsultedData(const LawsuitId& lawsuit)
   DataSet::FieldEventsOff quiet(p);
   if (!seekLawsuit(lawsuit))
     return false;
-  p.edit();
+  EditScope edit(p);
   clearConsultedFields(p);
-  try {
-    return p.post();
-  } catch (...) {
-    p.cancel();
-    throw;
-  }
+  return edit.post();
 }
 
 bool LawsuitRecords::setQueryMessage(const LawsuitId& lawsuit, const QString& text)
@@ -323,14 +298,9 @@ bool LawsuitRecords::setQueryMessage(const LawsuitId& lawsuit, const QString& te
   DataSet& p = d_.processo();
   if (!seekLawsuit(lawsuit))
     return false;
-  p.edit();
+  EditScope edit(p);
   p.setMemo("OUTROS", OutrosMemo::withQueryMessage(p.memo("OUTROS"), d_.now(), text));
-  try {
-    return p.post();
-  } catch (...) {
-    p.cancel();
-    throw;
-  }
+  return edit.post();
 }
 
 QStringList LawsuitRecords::relatedLawsuits(const LawsuitId& lawsuit, const OutrosMemo::CourtCodeOf& courtCodeOf)

@@ -1,8 +1,11 @@
 #include "storage/linkrecords.h"
 
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 #include <QCoreApplication>
+
+#include <exception>
 
 namespace storage {
 
@@ -47,26 +50,26 @@ void LinkRecords::link(const LawsuitId& originating, const LawsuitId& derived)
   DataSet::KeepTag keep(l);
   l.selectTag(QStringLiteral("PRIMARYKEY"));
   try {
-    l.append();
+    EditScope edit(l, EditScope::Start::Append);
     setOwner(l, originating);
     l.setText("PAIFILHO", QStringLiteral("P"));
     setLinked(l, derived);
-    l.post();
+    edit.post();
   } catch (const xbase::Error& e) {
-    l.cancel();
-    throw core::Error(tr(kLinkFailed).arg(QString::fromStdString(e.what())), QString::fromStdString(e.what()));
+    std::throw_with_nested(
+        core::Error(tr(kLinkFailed).arg(QString::fromStdString(e.what())), QString::fromStdString(e.what())));
   }
   try {
-    l.append();
+    EditScope edit(l, EditScope::Start::Append);
     setOwner(l, derived);
     l.setText("PAIFILHO", QStringLiteral("F"));
     setLinked(l, originating);
-    l.post();
+    edit.post();
   } catch (const xbase::Error& e) {
-    l.cancel();
     if (l.seek(rowKey(originating, 'P')))  // no half pair
       l.remove();
-    throw core::Error(tr(kLinkFailed).arg(QString::fromStdString(e.what())), QString::fromStdString(e.what()));
+    std::throw_with_nested(
+        core::Error(tr(kLinkFailed).arg(QString::fromStdString(e.what())), QString::fromStdString(e.what())));
   }
 }
 
@@ -98,8 +101,9 @@ void LinkRecords::unlink(const LawsuitId& lawsuit, char role)
       l.remove();
   } catch (const std::exception& e) {
     l.cancel();
-    throw core::Error(tr(role == 'P' ? kUnlinkDerived : kUnlinkOriginating).arg(QString::fromStdString(e.what())),
-                      QString::fromStdString(e.what()));
+    std::throw_with_nested(
+        core::Error(tr(role == 'P' ? kUnlinkDerived : kUnlinkOriginating).arg(QString::fromStdString(e.what())),
+                    QString::fromStdString(e.what())));
   }
 }
 
@@ -116,13 +120,15 @@ void LinkRecords::rekey(const LawsuitId& from, const LawsuitId& to)
     if (!l.seek(rowKey(from, role)))
       continue;
     const LawsuitId otherSide = linkedOf(l);
-    l.edit();
-    setOwner(l, to);
-    l.post();
+    {
+      EditScope edit(l);
+      setOwner(l, to);
+      edit.post();
+    }
     if (l.seek(rowKey(otherSide, opposite(role))) && linkedOf(l) == from) {
-      l.edit();
+      EditScope edit(l);
       setLinked(l, to);
-      l.post();
+      edit.post();
     } else {
       d_.log(QStringLiteral("Vínculos inconsistentes"));
     }

@@ -1,5 +1,6 @@
 #include "storage/recovery.h"
 
+#include "storage/editscope.h"
 #include "storage/integritycheck.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
@@ -66,10 +67,10 @@ void Recovery::mendLawsuits(ProgressReporter* progress)
       }
       if (sound)
         continue;
-      p.edit();
+      EditScope edit(p);
       p.setMemo(field, MemoHeader::line(kind, indexKey));
       d_.log(removedLine(kind) + id.key);
-      p.post();
+      edit.post();
       break;
     }
     if (progress)
@@ -86,9 +87,9 @@ void Recovery::mendClippings()
     try {
       r.memo("PUBLICACAO");
     } catch (const xbase::Error&) {
-      r.edit();
+      EditScope edit(r);
       r.setMemo("PUBLICACAO", QString());
-      r.post();
+      edit.post();
     }
   }
 }

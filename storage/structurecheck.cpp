@@ -68,7 +68,7 @@ bool StructureCheck::run()
         diff = xbase::Table::compareStructure(p, def);
       } catch (const xbase::Error& e) {
         // An index that cannot be read is built again from the definition.
-        if (std::string(e.what()).find("The Index") == std::string::npos)
+        if (e.kind() != xbase::ErrorKind::DamagedIndex)
           throw;
         diff.tags = true;
       }

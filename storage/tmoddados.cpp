@@ -2,6 +2,7 @@
 
 #include "storage/clientrecords.h"
 #include "storage/clippingrecords.h"
+#include "storage/engineerror.h"
 #include "storage/folderrecords.h"
 #include "storage/integritycheck.h"
 #include "storage/lawsuitrecords.h"
@@ -43,13 +44,6 @@ const QString kLogAbnormalEnd = QStringLiteral(
     "A última execução do Pleitor não terminou de forma correta. Será iniciada uma verificação para checar a "
     "integridade dos processos");
 const QString kLogRecovering = QStringLiteral("Foi encontrado erro nas tabelas do banco. Iniciando recurperação.");
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-bool containsNoCase(const std::string& text, const char* part)
-{
-  return QString::fromStdString(text).contains(QLatin1String(part), Qt::CaseInsensitive);
-}
 
 // Deletes the files of `dir` whose names, in lower case, are in `names`.
 void removeNamed(const QString& dir, const QSet<QString>& names)
@@ -272,18 +266,21 @@ bool TmodDados::openAtStart(TableId id)
   bool rebuilt = false;
   std::string message;
   for (;;) {
+    std::optional<xbase::ErrorKind> kind;
     try {
       openTable(id);
       return true;
     } catch (const xbase::Error& e) {
       message = e.what();
+      kind = e.kind();
     } catch (const core::Error& e) {
       message = e.message().toStdString();
+      kind = engineErrorKind(e);
     }
     table(id).close();
     const bool exists = QFileInfo::exists(path);
     try {
-      if (contains(message, "Error opening:") && !exists) {
+      if (kind == xbase::ErrorKind::CannotOpen && !exists) {
         if (id == TableId::Pasta) {
           if (QFileInfo::exists(TableDefinitions::tablePath(dataDir(), TableId::Processo)))
             break;
@@ -293,7 +290,7 @@ bool TmodDados::openAtStart(TableId id)
         createTable(id);
         return true;
       }
-      if (id == TableId::CCorrente && containsNoCase(message, "reading file")) {
+      if (id == TableId::CCorrente && kind == xbase::ErrorKind::ReadFailed) {
         createTable(id);
         return true;
       }
@@ -301,14 +298,14 @@ bool TmodDados::openAtStart(TableId id)
       message = e.what();
       break;
     }
-    if (id == TableId::Processo && contains(message, "not found") && exists) {
+    if (id == TableId::Processo && kind == xbase::ErrorKind::NotFound && exists) {
       closeAll();
       prompt_.warning(tr(kCaptionUpdateFailed), tr(kCloseOthers));
       defaultExclusive_ = true;
       deleteIndexFiles();
       return false;
     }
-    if (contains(message, "The Index") && !rebuilt) {
+    if (kind == xbase::ErrorKind::DamagedIndex && !rebuilt) {
       rebuildIndex(id);
       rebuilt = true;
       continue;

@@ -37,7 +37,7 @@ CdxCursor::CdxCursor(CdxFile& file, std::string_view tagName) : file_(&file) {
 
 void CdxCursor::chainFault(uint32_t page) {
   offTag();
-  throw Error("The Index file is corrupted: " + file_->path() + ", tag " + tag_ + ", page " +
+  throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + file_->path() + ", tag " + tag_ + ", page " +
               std::to_string(page) + ": leaf chain out of order (loop in the sibling links)");
 }
 
@@ -73,7 +73,7 @@ void CdxCursor::loadLeaf(uint32_t page) {
   try {
     const uint8_t* p = file_->pages().read(page);
     if (!isLeaf(p)) {
-      throw Error("The Index file is corrupted: " + tree.where(page) +
+      throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + tree.where(page) +
                   ": sibling link of a leaf reaches an interior node");
     }
     decodeLeaf(p, keyLength_, tree.pad(), leaf_, tree.at(page));
@@ -244,7 +244,7 @@ bool CdxCursor::prev() {
 
 CdxSeek CdxCursor::seek(std::string_view key, bool partial) {
   if (key.size() > keyLength_) {
-    throw Error("Seek key of " + std::to_string(key.size()) + " bytes for tag " + tag_ +
+    throw Error(ErrorKind::InvalidArgument, "Seek key of " + std::to_string(key.size()) + " bytes for tag " + tag_ +
                 " of key length " + std::to_string(keyLength_));
   }
   const char* k = key.data();
@@ -274,7 +274,7 @@ CdxSeek CdxCursor::seek(std::string_view key, bool partial) {
 
 bool CdxCursor::seekEntry(std::string_view key, uint32_t recno) {
   if (key.size() > keyLength_) {
-    throw Error("Seek key of " + std::to_string(key.size()) + " bytes for tag " + tag_ +
+    throw Error(ErrorKind::InvalidArgument, "Seek key of " + std::to_string(key.size()) + " bytes for tag " + tag_ +
                 " of key length " + std::to_string(keyLength_));
   }
   pad_ = tree().pad();

@@ -60,19 +60,19 @@ void validateDef(const CdxTagDef& def) {
   bool okName = !n.empty() && n.size() <= kDirectoryKeyLength &&
                 (std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_');
   for (char c : n) okName = okName && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!okName) throw Error("Invalid tag name \"" + n + "\"");
+  if (!okName) throw Error(ErrorKind::InvalidArgument, "Invalid tag name \"" + n + "\"");
   if (def.keyLength < 1 || def.keyLength > CdxFile::kMaxKeyLength) {
-    throw Error("Tag " + n + ": key length " + std::to_string(def.keyLength) +
+    throw Error(ErrorKind::InvalidArgument, "Tag " + n + ": key length " + std::to_string(def.keyLength) +
                 " outside 1.." + std::to_string(CdxFile::kMaxKeyLength));
   }
   if (def.keyType != CdxKeyType::Character && def.keyType != CdxKeyType::Logical &&
       def.keyLength != 8) {
-    throw Error("Tag " + n + ": numeric and date keys are 8 bytes long");
+    throw Error(ErrorKind::InvalidArgument, "Tag " + n + ": numeric and date keys are 8 bytes long");
   }
   if (def.keyExpr.empty() || def.keyExpr.size() + def.forExpr.size() + 2 > kPoolSize ||
       def.keyExpr.find('\0') != std::string::npos ||
       def.forExpr.find('\0') != std::string::npos) {
-    throw Error("Tag " + n + ": key and FOR expressions must be 1..510 characters together");
+    throw Error(ErrorKind::InvalidArgument, "Tag " + n + ": key and FOR expressions must be 1..510 characters together");
   }
 }
 
@@ -93,7 +93,7 @@ struct CdxFile::Impl {
   std::unique_ptr<CdxTree> directory;
 
   [[noreturn]] void corrupted(const std::string& what) const {
-    throw Error("The Index file is corrupted: " + store->path() + ": " + what);
+    throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + store->path() + ": " + what);
   }
 
   CdxKeyType keyTypeOf(const std::string& name) const {
@@ -233,7 +233,7 @@ std::unique_ptr<CdxFile> CdxFile::create(const std::string& path,
     def.name = upper(def.name);
     validateDef(def);
     for (const CdxTagDef& other : checked) {
-      if (other.name == def.name) throw Error("Tag " + def.name + " defined twice");
+      if (other.name == def.name) throw Error(ErrorKind::InvalidArgument, "Tag " + def.name + " defined twice");
     }
     checked.push_back(def);
   }
@@ -296,7 +296,7 @@ const CdxTagInfo& CdxFile::tag(std::string_view name) const {
   d_->load();
   const size_t i = d_->indexOf(name);
   if (i == d_->tags.size()) {
-    throw Error("Tag " + upper(name) + " not found in " + path());
+    throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
   }
   // The root may have moved since the directory was read.
   d_->tags[i].root = d_->trees[i]->root();
@@ -329,7 +329,7 @@ void CdxFile::addTag(const CdxTagDef& input) {
   validateDef(def);
   d_->load();
   if (d_->indexOf(def.name) < d_->tags.size()) {
-    throw Error("Tag " + def.name + " already exists in " + path());
+    throw Error(ErrorKind::InvalidArgument, "Tag " + def.name + " already exists in " + path());
   }
   CdxPageStore& store = *d_->store;
   // A header needs two adjacent pages: always take them at the end.
@@ -357,7 +357,7 @@ void CdxFile::addTag(const CdxTagDef& input) {
 void CdxFile::removeTag(std::string_view name) {
   d_->load();
   const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(name) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
   const CdxTagInfo info = d_->tags[i];
   try {
     d_->trees[i]->releaseAll();
@@ -406,7 +406,7 @@ const char* fullKey(std::string_view key, const CdxTree& tree, std::string& buff
   const size_t kl = tree.keyLength();
   if (key.size() == kl) return key.data();
   if (key.size() > kl) {
-    throw Error("Key of " + std::to_string(key.size()) + " bytes for index key length " +
+    throw Error(ErrorKind::InvalidArgument, "Key of " + std::to_string(key.size()) + " bytes for index key length " +
                 std::to_string(kl));
   }
   buffer.assign(key);
@@ -419,7 +419,7 @@ const char* fullKey(std::string_view key, const CdxTree& tree, std::string& buff
 CdxInsert CdxFile::insert(std::string_view tagName, std::string_view key, uint32_t recno) {
   d_->load();
   const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(tagName) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
   CdxTree& tree = *d_->trees[i];
   std::string buffer;
   ++generation_;
@@ -431,7 +431,7 @@ CdxInsert CdxFile::insert(std::string_view tagName, std::string_view key, uint32
 bool CdxFile::remove(std::string_view tagName, std::string_view key, uint32_t recno) {
   d_->load();
   const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(tagName) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
   CdxTree& tree = *d_->trees[i];
   std::string buffer;
   ++generation_;
@@ -443,10 +443,10 @@ bool CdxFile::remove(std::string_view tagName, std::string_view key, uint32_t re
 size_t CdxFile::bulkBuild(std::string_view tagName, CdxKeyList& entries) {
   d_->load();
   const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(tagName) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
   CdxTree& tree = *d_->trees[i];
   if (entries.keyLength() != tree.keyLength()) {
-    throw Error("Tag " + d_->tags[i].def.name + ": entries of key length " +
+    throw Error(ErrorKind::InvalidArgument, "Tag " + d_->tags[i].def.name + ": entries of key length " +
                 std::to_string(entries.keyLength()) + " for key length " +
                 std::to_string(tree.keyLength()));
   }
@@ -461,12 +461,12 @@ std::vector<size_t> CdxFile::rebuildAll(std::vector<CdxKeyList>& lists) {
   d_->load();
   const std::vector<CdxTagInfo> old = d_->tags;
   if (lists.size() != old.size()) {
-    throw Error("Reindex of " + path() + ": " + std::to_string(lists.size()) +
+    throw Error(ErrorKind::InvalidArgument, "Reindex of " + path() + ": " + std::to_string(lists.size()) +
                 " entry lists for " + std::to_string(old.size()) + " tags");
   }
   for (size_t i = 0; i < old.size(); ++i) {
     if (lists[i].keyLength() != old[i].def.keyLength) {
-      throw Error("Reindex of " + path() + ": wrong key length for tag " + old[i].def.name);
+      throw Error(ErrorKind::InvalidArgument, "Reindex of " + path() + ": wrong key length for tag " + old[i].def.name);
     }
   }
   // Recreate the layout of a new file with the tags in their old header
@@ -549,7 +549,7 @@ void CdxFile::invalidate() {
 cdx::CdxTree& CdxFile::treeOf(std::string_view name) {
   d_->load();
   const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(name) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
   return *d_->trees[i];
 }
 
@@ -560,7 +560,7 @@ cdx::CdxPageStore& CdxFile::pages() { return *d_->store; }
 CdxTagCheck CdxFile::check(std::string_view name) {
   d_->load();
   const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error("Tag " + upper(name) + " not found in " + path());
+  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
   return d_->trees[i]->check();
 }
 

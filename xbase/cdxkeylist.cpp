@@ -17,10 +17,10 @@ void CdxKeyList::reserve(size_t n) {
 
 void CdxKeyList::add(std::string_view key, uint32_t recno) {
   if (key.size() > keyLength_) {
-    throw Error("Key of " + std::to_string(key.size()) + " bytes for an index key length of " +
+    throw Error(ErrorKind::InvalidArgument, "Key of " + std::to_string(key.size()) + " bytes for an index key length of " +
                 std::to_string(keyLength_));
   }
-  if (recnos_.size() >= 0xFFFFFFFFu) throw Error("Too many keys for one index tag");
+  if (recnos_.size() >= 0xFFFFFFFFu) throw Error(ErrorKind::LimitExceeded, "Too many keys for one index tag");
   keys_.insert(keys_.end(), key.begin(), key.end());
   keys_.insert(keys_.end(), keyLength_ - key.size(), pad_);
   recnos_.push_back(recno);

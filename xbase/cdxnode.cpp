@@ -12,7 +12,7 @@ namespace xbase::cdx {
 namespace {
 
 [[noreturn]] void corrupted(const CdxWhere& where, const std::string& what) {
-  throw Error("The Index file is corrupted: " + where.text() + ": " + what);
+  throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where.text() + ": " + what);
 }
 
 }  // namespace

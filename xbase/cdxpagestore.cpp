@@ -14,14 +14,14 @@ CdxPageStore::CdxPageStore(File file, bool readOnly)
   fileEnd_ = file_.size() / kPageSize * kPageSize;
 }
 
-// Not "The Index ...": callers treat that phrase as a damaged file to
-// rebuild, and writing through a read-only handle is a mistake of ours.
+// Not DamagedIndex ("The Index ..."): callers rebuild an index of that kind,
+// and writing through a read-only handle is a mistake of ours.
 void CdxPageStore::readOnlyFault() const {
-  throw Error("Index file " + file_.path() + " is open read-only");
+  throw Error(ErrorKind::ReadOnly, "Index file " + file_.path() + " is open read-only");
 }
 
 void CdxPageStore::badOffset(uint32_t offset) const {
-  throw Error("The Index file is corrupted: " + file_.path() + ": page offset " +
+  throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + file_.path() + ": page offset " +
               std::to_string(offset) + " is not a page of the file (" +
               std::to_string(fileEnd_) + " bytes)");
 }
@@ -64,7 +64,7 @@ uint8_t* CdxPageStore::allocate(uint32_t& offset) {
     free_.pop_back();
   } else {
     if (fileEnd_ + kPageSize > 0xFFFFFE00ull) {
-      throw Error("Index file " + file_.path() + " cannot grow past 4 GB");
+      throw Error(ErrorKind::LimitExceeded, "Index file " + file_.path() + " cannot grow past 4 GB");
     }
     offset = uint32_t(fileEnd_);
     fileEnd_ += kPageSize;
@@ -84,7 +84,7 @@ uint8_t* CdxPageStore::allocate(uint32_t& offset) {
 uint32_t CdxPageStore::append(size_t count) {
   if (readOnly_) readOnlyFault();
   if (fileEnd_ + count * kPageSize > 0xFFFFFE00ull) {
-    throw Error("Index file " + file_.path() + " cannot grow past 4 GB");
+    throw Error(ErrorKind::LimitExceeded, "Index file " + file_.path() + " cannot grow past 4 GB");
   }
   const uint32_t first = uint32_t(fileEnd_);
   fileEnd_ += count * kPageSize;

@@ -49,7 +49,7 @@ bool CdxTree::descend(const CdxTarget& t, std::vector<CdxPathStep>& path) {
     const uint8_t* p = store_.read(page);
     const uint16_t attr = nodeAttr(p);
     if (attr > 3) {
-      throw Error("The Index file is corrupted: " + where(page) + ": bad node attribute " +
+      throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) + ": bad node attribute " +
                   std::to_string(attr));
     }
     if (attr & kAttrLeaf) {
@@ -58,7 +58,7 @@ bool CdxTree::descend(const CdxTarget& t, std::vector<CdxPathStep>& path) {
     }
     const size_t n = nodeCount(p);
     if (n == 0 || n > cap) {
-      throw Error("The Index file is corrupted: " + where(page) + ": interior node with " +
+      throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) + ": interior node with " +
                   std::to_string(n) + " entries");
     }
     size_t lo = 0, hi = n;
@@ -78,7 +78,7 @@ bool CdxTree::descend(const CdxTarget& t, std::vector<CdxPathStep>& path) {
     path.push_back({page, lo});
     page = interiorChild(p, keyLength_, lo);
   }
-  throw Error("The Index file is corrupted: " + where(page) +
+  throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) +
               ": tree deeper than 64 levels (loop in the child pointers)");
 }
 
@@ -87,17 +87,17 @@ uint32_t CdxTree::edgeLeaf(bool rightmost) {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     const uint8_t* p = store_.read(page);
     if (nodeAttr(p) > 3) {
-      throw Error("The Index file is corrupted: " + where(page) + ": bad node attribute");
+      throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) + ": bad node attribute");
     }
     if (isLeaf(p)) return page;
     const size_t n = nodeCount(p);
     if (n == 0 || n > interiorCapacity(keyLength_)) {
-      throw Error("The Index file is corrupted: " + where(page) + ": interior node with " +
+      throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) + ": interior node with " +
                   std::to_string(n) + " entries");
     }
     page = interiorChild(p, keyLength_, rightmost ? n - 1 : 0);
   }
-  throw Error("The Index file is corrupted: " + where(page) +
+  throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(page) +
               ": tree deeper than 64 levels (loop in the child pointers)");
 }
 
@@ -217,7 +217,7 @@ void CdxTree::insertIntoParent(size_t level, uint32_t left, const char* leftKey,
   const size_t c = nodeCount(pp);
   const size_t j = step.index;
   if (j >= c || c > interiorCapacity(keyLength_)) {
-    throw Error("The Index file is corrupted: " + where(step.page) + ": interior node does not match the search path");
+    throw Error(ErrorKind::DamagedIndex, "The Index file is corrupted: " + where(step.page) + ": interior node does not match the search path");
   }
   // Entries after the change, in scratch_: [j] = left, [j + 1] = right.
   scratch_.resize((c + 1) * es);

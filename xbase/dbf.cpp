@@ -47,7 +47,7 @@ void today(uint8_t out[3]) {
 }
 
 [[noreturn]] void notDataFile(const std::string& path, const std::string& why) {
-  throw Error(path + " is not a data file: " + why);
+  throw Error(ErrorKind::DamagedData, path + " is not a data file: " + why);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void DbfFile::parseHeader(const std::string& raw) {
     notDataFile(path, "header length " + std::to_string(h.headerLength) + " is too small");
   if (h.recordLength < 2) notDataFile(path, "record length " + std::to_string(h.recordLength));
   if (raw.size() < h.headerLength)
-    throw Error("Error reading file " + path + ": the header (" +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + path + ": the header (" +
                 std::to_string(h.headerLength) + " bytes) is cut short");
   const bool vfp = h.isVisualFoxPro();
   uint32_t offset = 1;
@@ -177,7 +177,7 @@ DbfFile DbfFile::open(const std::string& path, File::Mode mode) {
   unsigned char fixed[kFileHeader];
   size_t got = dbf.buf_.readAt(0, fixed, kFileHeader);
   if (got < kFileHeader)
-    throw Error("Error reading file " + path + ": the header is cut short (" +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + path + ": the header is cut short (" +
                 std::to_string(got) + " bytes)");
   uint16_t headerLength = le16(fixed + 8);
   std::string raw(std::max<size_t>(headerLength, kFileHeader), '\0');
@@ -189,39 +189,39 @@ DbfFile DbfFile::open(const std::string& path, File::Mode mode) {
 }
 
 void DbfFile::validate(const std::vector<FieldDef>& fields) {
-  if (fields.empty()) throw Error("A table needs at least one field");
-  if (fields.size() > 255) throw Error("A table holds at most 255 fields");
+  if (fields.empty()) throw Error(ErrorKind::InvalidArgument, "A table needs at least one field");
+  if (fields.size() > 255) throw Error(ErrorKind::InvalidArgument, "A table holds at most 255 fields");
   uint32_t total = 1;
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto& f = fields[i];
     std::string name = upperName(f.name);
     if (name.empty() || name.size() > 10)
-      throw Error("Field name '" + f.name + "' must have 1 to 10 characters");
+      throw Error(ErrorKind::InvalidArgument, "Field name '" + f.name + "' must have 1 to 10 characters");
     for (char c : name)
       if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-        throw Error("Field name '" + f.name + "' has an invalid character");
+        throw Error(ErrorKind::InvalidArgument, "Field name '" + f.name + "' has an invalid character");
     for (size_t k = 0; k < i; ++k)
-      if (upperName(fields[k].name) == name) throw Error("Field " + name + " is defined twice");
+      if (upperName(fields[k].name) == name) throw Error(ErrorKind::InvalidArgument, "Field " + name + " is defined twice");
     char t = upperAscii(f.type);
     switch (t) {
       case 'C':
-        if (f.length < 1 || f.length > 254) throw Error("Field " + name + ": width must be 1 to 254");
+        if (f.length < 1 || f.length > 254) throw Error(ErrorKind::InvalidArgument, "Field " + name + ": width must be 1 to 254");
         total += f.length;
         break;
       case 'N':
       case 'F':
-        if (f.length < 1 || f.length > 20) throw Error("Field " + name + ": width must be 1 to 20");
+        if (f.length < 1 || f.length > 20) throw Error(ErrorKind::InvalidArgument, "Field " + name + ": width must be 1 to 20");
         if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2))
-          throw Error("Field " + name + ": bad number of decimals");
+          throw Error(ErrorKind::InvalidArgument, "Field " + name + ": bad number of decimals");
         total += f.length;
         break;
       case 'D': total += 8; break;
       case 'L': total += 1; break;
       case 'M': total += 4; break;
-      default: throw Error("Field " + name + ": type '" + std::string(1, f.type) + "' cannot be created");
+      default: throw Error(ErrorKind::InvalidArgument, "Field " + name + ": type '" + std::string(1, f.type) + "' cannot be created");
     }
   }
-  if (total > 65500) throw Error("Record too long");
+  if (total > 65500) throw Error(ErrorKind::InvalidArgument, "Record too long");
 }
 
 DbfFile DbfFile::create(const std::string& path, const std::vector<FieldDef>& fields,
@@ -277,7 +277,7 @@ void DbfFile::readRecord(uint32_t recno, char* buf) const {
   uint64_t off = recordOffset(recno);
   size_t got = buf_.readAt(off, buf, header_.recordLength);
   if (got != header_.recordLength)
-    throw Error("Error reading file " + buf_.path() + ": record " + std::to_string(recno) +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + buf_.path() + ": record " + std::to_string(recno) +
                 " lies beyond the end of the file");
 }
 

@@ -133,9 +133,9 @@ uint32_t DbfValue::memoBlock(const DbfField& f, const char* rec) {
       continue;
     }
     if (c < '0' || c > '9')
-      throw Error("Memo pointer of field " + f.name + " is not a number");
+      throw Error(ErrorKind::DamagedData, "Memo pointer of field " + f.name + " is not a number");
     v = v * 10 + uint64_t(c - '0');
-    if (v > 0xFFFFFFFFull) throw Error("Memo pointer of field " + f.name + " is out of range");
+    if (v > 0xFFFFFFFFull) throw Error(ErrorKind::DamagedData, "Memo pointer of field " + f.name + " is out of range");
     any = true;
   }
   return static_cast<uint32_t>(v);
@@ -199,7 +199,7 @@ void DbfValue::setDate(const DbfField& f, char* rec, std::string_view yyyymmdd) 
   }
   bool ok = yyyymmdd.size() == 8;
   for (char c : yyyymmdd) ok = ok && c >= '0' && c <= '9';
-  if (!ok) throw Error("Invalid date '" + std::string(yyyymmdd) + "' for field " + f.name);
+  if (!ok) throw Error(ErrorKind::InvalidArgument, "Invalid date '" + std::string(yyyymmdd) + "' for field " + f.name);
   if (f.type == 'T') {
     auto jd = static_cast<uint32_t>(parseDateText(yyyymmdd));
     for (int i = 0; i < 4; ++i) p[i] = char(jd >> (8 * i));

@@ -23,7 +23,7 @@ Expression Expression::build(std::string_view text, const std::vector<FieldRef>&
                              Purpose purpose) {
   Expression e(compileExpression(text, fields));
   auto refuse = [&](const std::string& why) {
-    throw Error("Invalid expression \"" + std::string(text) + "\": " + why);
+    throw Error(ErrorKind::InvalidExpression, "Invalid expression \"" + std::string(text) + "\": " + why);
   };
   if (purpose == Purpose::Key) {
     if (e.type() == ExprType::Logical) refuse("a logical value cannot be an index key");
@@ -44,7 +44,7 @@ bool Expression::usesField(size_t index) const {
 
 void Expression::requireType(ExprType type, const char* what) const {
   if (program_.type != type)
-    throw Error("Expression \"" + program_.text + "\" is not " + what);
+    throw Error(ErrorKind::InvalidExpression, "Expression \"" + program_.text + "\" is not " + what);
 }
 
 void Expression::evaluateKey(const uint8_t* record, bool deleted, uint8_t* out,
@@ -89,7 +89,7 @@ std::string Expression::evaluateText(const uint8_t* record, bool deleted, uint32
 
 double Expression::evaluateNumber(const uint8_t* record, bool deleted, uint32_t recno) {
   if (program_.type != ExprType::Numeric && program_.type != ExprType::Date)
-    throw Error("Expression \"" + program_.text + "\" is neither numeric nor a date");
+    throw Error(ErrorKind::InvalidExpression, "Expression \"" + program_.text + "\" is neither numeric nor a date");
   program_.run(record, deleted, recno);
   return program_.value().num;
 }

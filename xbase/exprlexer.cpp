@@ -31,7 +31,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 void throwExpressionError(std::string_view expression, size_t pos,
                           const std::string& what) {
-  throw Error("Invalid expression \"" + std::string(expression) + "\" at position " +
+  throw Error(ErrorKind::InvalidExpression, "Invalid expression \"" + std::string(expression) + "\" at position " +
               std::to_string(pos + 1) + ": " + what);
 }
 

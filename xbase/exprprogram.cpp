@@ -214,7 +214,7 @@ void ExprProgram::run(const uint8_t* record, bool deleted, uint32_t recno) {
       case ExprOp::Mul: d.num = s[in.a].num * s[in.b].num; break;
       case ExprOp::Div:
         if (s[in.b].num == 0.0)
-          throw Error("Division by zero in expression \"" + text + "\"");
+          throw Error(ErrorKind::InvalidExpression, "Division by zero in expression \"" + text + "\"");
         d.num = s[in.a].num / s[in.b].num;
         break;
       case ExprOp::DateAdd:

@@ -59,11 +59,11 @@ File File::open(const std::string& path, Mode mode) {
   do {
     fd = ::open(path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw Error("Error opening: " + path + ": " + reason(errno));
+  if (fd < 0) throw Error(ErrorKind::CannotOpen, "Error opening: " + path + ": " + reason(errno));
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    throw Error("Error opening: " + path + ": is a directory");
+    throw Error(ErrorKind::CannotOpen, "Error opening: " + path + ": is a directory");
   }
   File f;
   f.fd_ = fd;
@@ -76,7 +76,7 @@ File File::create(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw Error("Error creating file " + path + ": " + reason(errno));
+  if (fd < 0) throw Error(ErrorKind::CannotOpen, "Error creating file " + path + ": " + reason(errno));
   File f;
   f.fd_ = fd;
   f.path_ = path;
@@ -90,12 +90,12 @@ bool File::exists(const std::string& path) {
 
 void File::remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-    throw Error("Error removing file " + path + ": " + reason(errno));
+    throw Error(ErrorKind::Io, "Error removing file " + path + ": " + reason(errno));
 }
 
 void File::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0)
-    throw Error("Error renaming file " + from + " to " + to + ": " + reason(errno));
+    throw Error(ErrorKind::Io, "Error renaming file " + from + " to " + to + ": " + reason(errno));
 }
 
 size_t File::readAt(uint64_t offset, void* buf, size_t n) const {
@@ -106,7 +106,7 @@ size_t File::readAt(uint64_t offset, void* buf, size_t n) const {
     ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw Error("Error reading file " + path_ + " at offset " +
+      throw Error(ErrorKind::ReadFailed, "Error reading file " + path_ + " at offset " +
                   std::to_string(offset + done) + ": " + reason(errno));
     }
     if (r == 0) break;  // end of file
@@ -118,7 +118,7 @@ size_t File::readAt(uint64_t offset, void* buf, size_t n) const {
 void File::readExact(uint64_t offset, void* buf, size_t n) const {
   size_t got = readAt(offset, buf, n);
   if (got != n)
-    throw Error("Error reading file " + path_ + ": " + std::to_string(n) +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + path_ + ": " + std::to_string(n) +
                 " bytes expected at offset " + std::to_string(offset) +
                 ", the file ends after " + std::to_string(got));
 }
@@ -135,13 +135,13 @@ void File::writeAt(uint64_t offset, const void* buf, size_t n) {
     ssize_t w = ::pwrite(fd_, p + done, limit - done, static_cast<off_t>(offset + done));
     if (w < 0) {
       if (errno == EINTR) continue;
-      throw Error("Error writing file " + path_ + " at offset " +
+      throw Error(ErrorKind::Io, "Error writing file " + path_ + " at offset " +
                   std::to_string(offset + done) + ": " + reason(errno));
     }
     done += static_cast<size_t>(w);
   }
   if (injected)
-    throw Error("Error writing file " + path_ + " at offset " + std::to_string(offset) +
+    throw Error(ErrorKind::Io, "Error writing file " + path_ + " at offset " + std::to_string(offset) +
                 ": injected fault after " + std::to_string(done) + " bytes");
 }
 
@@ -149,7 +149,7 @@ uint64_t File::size() const {
   assert(isOpen());
   struct stat st;
   if (::fstat(fd_, &st) != 0)
-    throw Error("Error reading file " + path_ + ": " + reason(errno));
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + path_ + ": " + reason(errno));
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -159,7 +159,7 @@ void File::truncate(uint64_t length) {
   do {
     r = ::ftruncate(fd_, static_cast<off_t>(length));
   } while (r != 0 && errno == EINTR);
-  if (r != 0) throw Error("Error truncating file " + path_ + ": " + reason(errno));
+  if (r != 0) throw Error(ErrorKind::Io, "Error truncating file " + path_ + ": " + reason(errno));
 }
 
 void File::sync() {
@@ -168,7 +168,7 @@ void File::sync() {
   do {
     r = ::fdatasync(fd_);
   } while (r != 0 && errno == EINTR);
-  if (r != 0) throw Error("Error flushing file " + path_ + ": " + reason(errno));
+  if (r != 0) throw Error(ErrorKind::Io, "Error flushing file " + path_ + ": " + reason(errno));
 }
 
 bool File::tryLock(uint64_t offset, uint64_t length, bool exclusive, int attempts,
@@ -190,7 +190,7 @@ bool File::tryLock(uint64_t offset, uint64_t length, bool exclusive, int attempt
       continue;
     }
     if (err != EAGAIN && err != EACCES)
-      throw Error("Error locking file " + path_ + ": " + reason(err));
+      throw Error(ErrorKind::Io, "Error locking file " + path_ + ": " + reason(err));
     if (i + 1 < attempts && delayMs > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   }
@@ -210,7 +210,7 @@ void File::unlock(uint64_t offset, uint64_t length) {
   do {
     r = ::fcntl(fd_, F_OFD_SETLK, &fl);
   } while (r != 0 && errno == EINTR);
-  if (r != 0) throw Error("Error unlocking file " + path_ + ": " + reason(errno));
+  if (r != 0) throw Error(ErrorKind::Io, "Error unlocking file " + path_ + ": " + reason(errno));
 }
 
 File::Mapping::Mapping(Mapping&& other) noexcept
@@ -234,7 +234,7 @@ File::Mapping File::map(uint64_t length) const {
   Mapping m;
   if (length == 0) return m;
   void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
-  if (p == MAP_FAILED) throw Error("Error reading file " + path_ + ": cannot map it: " + reason(errno));
+  if (p == MAP_FAILED) throw Error(ErrorKind::ReadFailed, "Error reading file " + path_ + ": cannot map it: " + reason(errno));
   m.data_ = static_cast<const char*>(p);
   m.size_ = length;
   return m;

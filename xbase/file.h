@@ -8,21 +8,14 @@
 // engine's error paths are exercised.
 #pragma once
 
+#include "xbase/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace xbase {
-
-// Every engine failure. what() is an English message; the data module matches
-// the substrings "Error opening:", "The Index", "not found", "reading file" and
-// "Unique" in it, so keep those words where they apply.
-class Error : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 // Fault injection for tests: the write with the given ordinal (1-based,
 // counted per File) fails, or writes only `shortBytes` bytes and then fails.

@@ -70,7 +70,7 @@ void FileBuffer::readExact(uint64_t offset, void* buf, size_t n) const {
   if (tail_.empty()) return file_.readExact(offset, buf, n);
   size_t got = readAt(offset, buf, n);
   if (got != n)
-    throw Error("Error reading file " + file_.path() + ": " + std::to_string(n) +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + file_.path() + ": " + std::to_string(n) +
                 " bytes expected at offset " + std::to_string(offset) +
                 ", the file ends after " + std::to_string(got));
 }

@@ -42,7 +42,7 @@ FptFile FptFile::open(const std::string& path, File::Mode mode, Kind kind) {
   unsigned char h[kHeader] = {};
   size_t got = fpt.buf_.readAt(0, h, kHeader);
   if (got < 24)
-    throw Error("Error reading file " + path + ": the memo file header is cut short (" +
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + path + ": the memo file header is cut short (" +
                 std::to_string(got) + " bytes)");
   switch (kind) {
     case Kind::Fpt:
@@ -59,14 +59,14 @@ FptFile FptFile::open(const std::string& path, File::Mode mode, Kind kind) {
       if (fpt.blockSize_ == 0) fpt.blockSize_ = 512;
       break;
   }
-  if (fpt.blockSize_ == 0) throw Error(path + " is not a memo file: block size 0");
+  if (fpt.blockSize_ == 0) throw Error(ErrorKind::DamagedData, path + " is not a memo file: block size 0");
   fpt.nextFree_ = std::max(fpt.nextFree_, fpt.firstBlock());
   fpt.checkInvariants();
   return fpt;
 }
 
 FptFile FptFile::create(const std::string& path, uint32_t blockSize) {
-  if (blockSize == 0 || blockSize > 65535) throw Error("Invalid memo block size");
+  if (blockSize == 0 || blockSize > 65535) throw Error(ErrorKind::InvalidArgument, "Invalid memo block size");
   FptFile fpt;
   fpt.buf_ = FileBuffer(File::create(path));
   fpt.kind_ = Kind::Fpt;
@@ -121,7 +121,7 @@ bool FptFile::readBytes(uint64_t offset, void* buf, size_t n) const {
 }
 
 void FptFile::damaged(uint32_t block, const std::string& why) const {
-  throw Error("Error reading file " + buf_.path() + ": memo block " + std::to_string(block) +
+  throw Error(ErrorKind::ReadFailed, "Error reading file " + buf_.path() + ": memo block " + std::to_string(block) +
               " " + why);
 }
 
@@ -202,11 +202,11 @@ void FptFile::read(uint32_t block, std::string& out) const {
 }
 
 uint32_t FptFile::write(uint32_t oldBlock, std::string_view data, uint32_t type) {
-  if (readOnly_) throw Error("Memo file " + buf_.path() + " is read only");
+  if (readOnly_) throw Error(ErrorKind::ReadOnly, "Memo file " + buf_.path() + " is read only");
   window_.clear();
   knownSize_ = 0;
   if (data.empty()) return 0;
-  if (data.size() > 0x7FFFFFF0u) throw Error("Memo too long");
+  if (data.size() > 0x7FFFFFF0u) throw Error(ErrorKind::LimitExceeded, "Memo too long");
   if (oldBlock >= firstBlock()) {
     auto blocksFor = [this](uint64_t len) { return (len + 8 + blockSize_ - 1) / blockSize_; };
     uint64_t size = buf_.logicalSize();
@@ -230,12 +230,12 @@ uint32_t FptFile::write(uint32_t oldBlock, std::string_view data, uint32_t type)
 }
 
 uint32_t FptFile::append(std::string_view data, uint32_t type) {
-  if (readOnly_) throw Error("Memo file " + buf_.path() + " is read only");
+  if (readOnly_) throw Error(ErrorKind::ReadOnly, "Memo file " + buf_.path() + " is read only");
   window_.clear();
   knownSize_ = 0;
   if (data.empty()) return 0;
   uint64_t blocks = (data.size() + 8 + blockSize_ - 1) / blockSize_;
-  if (uint64_t(nextFree_) + blocks > 0xFFFFFFFFull) throw Error("Memo file " + buf_.path() + " is full");
+  if (uint64_t(nextFree_) + blocks > 0xFFFFFFFFull) throw Error(ErrorKind::LimitExceeded, "Memo file " + buf_.path() + " is full");
   uint32_t block = nextFree_;
   // Header, text and zero padding to the block boundary in one write.
   scratch_.assign(size_t(blocks * blockSize_), '\0');
@@ -252,7 +252,7 @@ uint32_t FptFile::append(std::string_view data, uint32_t type) {
 }
 
 void FptFile::copyIn(uint32_t block, const char* data, size_t bytes) {
-  if (readOnly_) throw Error("Memo file " + buf_.path() + " is read only");
+  if (readOnly_) throw Error(ErrorKind::ReadOnly, "Memo file " + buf_.path() + " is read only");
   assert(block >= firstBlock());
   buf_.writeAt(blockOffset(block), data, bytes);
 }

@@ -178,7 +178,7 @@ void Table::openFiles(const std::string& path) {
     openLock_ = ByteLock(dbf_->file(), LockScheme::kOpenMode, 1, exclusiveLock, options_.locks,
                          "Table " + path);
   } catch (const Error& e) {
-    throw Error(std::string(e.what()) + (exclusiveLock ? ": it is in use, so it cannot be opened "
+    throw Error(e.kind(), std::string(e.what()) + (exclusiveLock ? ": it is in use, so it cannot be opened "
                                                          "exclusively"
                                                        : ": it is open exclusively"));
   }
@@ -193,7 +193,7 @@ void Table::openFiles(const std::string& path) {
   if (options_.openIndex && (h.tableFlags & 0x01)) {
     std::string cdxPath = tableSiblingPath(path, "cdx");
     if (!File::exists(cdxPath))
-      throw Error("The Index file " + cdxPath + " is missing: the table expects its structural index");
+      throw Error(ErrorKind::DamagedIndex, "The Index file " + cdxPath + " is missing: the table expects its structural index");
     openIndex(cdxPath);
   }
   size_t n = h.fields.size();
@@ -226,7 +226,7 @@ void Table::compileTags() {
         t.filterIsNotDeleted = isNotDeletedFilter(info.def.forExpr);
       }
     } catch (const Error& e) {
-      throw Error("The Index tag " + t.name + " of " + cdx_->path() +
+      throw Error(ErrorKind::DamagedIndex, "The Index tag " + t.name + " of " + cdx_->path() +
                   " cannot be used with this table: " + e.what());
     }
     switch (t.key->type()) {
@@ -237,7 +237,7 @@ void Table::compileTags() {
     }
     t.keyLength = uint16_t(t.key->keyLength());
     if (t.keyLength != info.def.keyLength)
-      throw Error("The Index tag " + t.name + " of " + cdx_->path() + " has keys of " +
+      throw Error(ErrorKind::DamagedIndex, "The Index tag " + t.name + " of " + cdx_->path() + " has keys of " +
                   std::to_string(info.def.keyLength) + " bytes but its expression gives " +
                   std::to_string(t.keyLength));
     cdx_->setKeyType(t.name, t.type);
@@ -277,7 +277,7 @@ void Table::close() {
 
 size_t Table::field(std::string_view name) const {
   int i = fieldIndex(name);
-  if (i < 0) throw Error("Field " + upperAscii(name) + " not found in " + path());
+  if (i < 0) throw Error(ErrorKind::NotFound, "Field " + upperAscii(name) + " not found in " + path());
   return size_t(i);
 }
 
@@ -305,7 +305,7 @@ bool Table::hasTag(std::string_view name) const { return cdx_ && cdx_->hasTag(na
 
 void Table::forEachEntry(std::string_view tag,
                          const std::function<void(uint32_t, std::string_view)>& fn) {
-  if (!cdx_) throw Error("Tag " + upperAscii(tag) + " not found in " + path());
+  if (!cdx_) throw Error(ErrorKind::NotFound, "Tag " + upperAscii(tag) + " not found in " + path());
   checkBrowseMode();
   ReadSection rs(*this);
   CdxCursor c(*cdx_, tag);
@@ -324,7 +324,7 @@ void Table::selectTag(std::string_view name) {
   int found = -1;
   for (size_t i = 0; i < tags_.size(); ++i)
     if (tags_[i].name == upper) found = int(i);
-  if (found < 0) throw Error("Tag " + upper + " not found in " + (cdx_ ? cdx_->path() : path()));
+  if (found < 0) throw Error(ErrorKind::NotFound, "Tag " + upper + " not found in " + (cdx_ ? cdx_->path() : path()));
   ReadSection rs(*this);
   cursor_ = std::make_unique<CdxCursor>(*cdx_, upper);
   selected_ = upper;
@@ -456,7 +456,7 @@ void Table::syncCursor() {
 
 std::string Table::tagKey() {
   Tag* t = selectedTagState();
-  if (!t) throw Error("No tag is selected in " + path());
+  if (!t) throw Error(ErrorKind::InvalidArgument, "No tag is selected in " + path());
   if (eof_ || recno_ == 0) return std::string();
   ReadSection rs(*this);
   syncCursor();
@@ -577,7 +577,7 @@ bool Table::go(uint32_t recno) {
 SeekResult Table::seekKey(std::string_view key, bool partial) {
   checkBrowseMode();
   Tag* t = selectedTagState();
-  if (!t) throw Error("No tag is selected for a seek in " + path());
+  if (!t) throw Error(ErrorKind::InvalidArgument, "No tag is selected for a seek in " + path());
   ReadSection rs(*this);
   freshCount();
   if (key.size() > t->keyLength) key = key.substr(0, t->keyLength);
@@ -631,16 +631,16 @@ bool Table::isBlank(size_t f) { return DbfValue::isBlank(fields().at(f), record(
 
 std::string Table::memo(size_t f) {
   const DbfField& fd = fields().at(f);
-  if (!fd.isMemo()) throw Error("Field " + fd.name + " of " + path() + " is not a memo field");
+  if (!fd.isMemo()) throw Error(ErrorKind::InvalidArgument, "Field " + fd.name + " of " + path() + " is not a memo field");
   if (pendingMemo_[f]) return *pendingMemo_[f];
   uint32_t block = DbfValue::memoBlock(fd, record());
   if (block == 0) return "";
-  if (!fpt_) throw Error("Error reading file " + path() + ": the table has no memo file");
+  if (!fpt_) throw Error(ErrorKind::ReadFailed, "Error reading file " + path() + ": the table has no memo file");
   return fpt_->read(block);
 }
 
 void Table::beginChange() {
-  if (options_.readOnly) throw Error("Table " + path() + " is open read only");
+  if (options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + path() + " is open read only");
   if (state_ == State::Browse) edit();
 }
 
@@ -678,8 +678,8 @@ void Table::setLogical(size_t f, std::optional<bool> v) {
 
 void Table::setMemo(size_t f, std::string_view v) {
   const DbfField& fd = fields().at(f);
-  if (!fd.isMemo()) throw Error("Field " + fd.name + " of " + path() + " is not a memo field");
-  if (!fpt_) throw Error("Table " + path() + " has no memo file");
+  if (!fd.isMemo()) throw Error(ErrorKind::InvalidArgument, "Field " + fd.name + " of " + path() + " is not a memo field");
+  if (!fpt_) throw Error(ErrorKind::InvalidArgument, "Table " + path() + " has no memo file");
   beginChange();
   pendingMemo_[f] = std::string(v);
   markModified(f);
@@ -697,7 +697,7 @@ void Table::setBlank(size_t f) {
 
 void Table::append() {
   checkBrowseMode();
-  if (options_.readOnly) throw Error("Table " + path() + " is open read only");
+  if (options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + path() + " is open read only");
   prevRecno_ = eof_ ? 0 : recno_;
   dbf_->blankRecord(rec_.data());
   std::fill(modified_.begin(), modified_.end(), false);
@@ -711,8 +711,8 @@ void Table::append() {
 
 void Table::edit() {
   if (state_ != State::Browse) return;
-  if (options_.readOnly) throw Error("Table " + path() + " is open read only");
-  if (eof_ || recno_ == 0) throw Error("There is no current record to change in " + path());
+  if (options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + path() + " is open read only");
+  if (eof_ || recno_ == 0) throw Error(ErrorKind::InvalidArgument, "There is no current record to change in " + path());
   if (!options_.exclusive || !loaded_) loadRecord(recno_);  // shared: read it again
   orig_ = rec_;
   std::fill(modified_.begin(), modified_.end(), false);
@@ -784,7 +784,7 @@ void Table::recall() {
 }
 
 void Table::lockRecord() {
-  if (eof_ || recno_ == 0) throw Error("There is no current record to lock in " + path());
+  if (eof_ || recno_ == 0) throw Error(ErrorKind::InvalidArgument, "There is no current record to lock in " + path());
   if (options_.exclusive || heldRecordNo_ == recno_) return;
   heldRecordLock_ = ByteLock(dbf_->file(), LockScheme::record(recno_), 1, true, options_.locks,
                              "Record " + std::to_string(recno_) + " of " + path());
@@ -818,7 +818,7 @@ bool Table::prepareIndex(uint32_t recno, const char* oldRec, const char* newRec)
       if (u.unique && u.changed && u.newIn) cdx_->remove(u.name, u.newKey, recno);
     }
     if (options_.dropDuplicates) return false;
-    throw Error("Unique key violation: tag " + t.name + " of " + cdx_->path() +
+    throw Error(ErrorKind::UniqueKey, "Unique key violation: tag " + t.name + " of " + cdx_->path() +
                 " already holds the key \"" + cdxDisplayKey(t.newKey, t.type) + "\"");
   }
   return true;
@@ -869,7 +869,7 @@ void Table::writeMemos(char* rec, const char* diskRec) {
 }
 
 bool Table::writeChange() {
-  if (options_.readOnly) throw Error("Table " + path() + " is open read only");
+  if (options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + path() + " is open read only");
   const bool shared = !options_.exclusive;
   const bool appending = state_ == State::Append;
   ByteLock recordLock, headerLock, indexLock;

@@ -110,10 +110,11 @@ class Table {
 public:
   enum class State { Browse, Edit, Append };
 
-  // Throws Error: "Error opening: <path>: <reason>" when a file cannot be
-  // opened; "The Index file ..." when the structural index is missing or
-  // damaged; "... not a data file ..." for a damaged table header; "... is
-  // locked by another user" when the open mode conflicts with another user.
+  // Throws Error: CannotOpen ("Error opening: <path>: <reason>") when a file
+  // cannot be opened; DamagedIndex ("The Index file ...") when the
+  // structural index is missing or damaged; DamagedData ("... not a data
+  // file ...") for a damaged table header; Locked ("... is locked by another
+  // user") when the open mode conflicts with another user.
   static Table open(const std::string& path, const TableOptions& options = {});
   // Creates the table files (DBF; FPT when there are memo fields; CDX when
   // there are tags) as the FoxPro 3.0 compatible engines write them, and
@@ -227,10 +228,10 @@ public:
   void append();
   // Starts changing the current record; in shared mode it is read again.
   void edit();
-  // Writes the pending change and keeps every tag right. Throws Error
-  // containing "Unique" when a unique tag already holds the new key, unless
-  // the table was opened with dropDuplicates (then returns false and the
-  // change is dropped). Returns true when written.
+  // Writes the pending change and keeps every tag right. Throws a UniqueKey
+  // Error ("Unique key violation ...") when a unique tag already holds the
+  // new key, unless the table was opened with dropDuplicates (then returns
+  // false and the change is dropped). Returns true when written.
   bool post();
   void cancel();
   // Mark and unmark the current record as deleted (written at once).

@@ -105,7 +105,7 @@ void TableCheck::checkRecords() {
         try {
           uint32_t block = DbfValue::memoBlock(fields[f], rec);
           if (block == 0) continue;
-          if (!t_.fpt_) throw Error("the table has no memo file");
+          if (!t_.fpt_) throw Error(ErrorKind::DamagedData, "the table has no memo file");
           t_.fpt_->length(block);
         } catch (const Error& e) {
           lines.add("record " + std::to_string(recno) + " field " + fields[f].name + ": " + e.what());

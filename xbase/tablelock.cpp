@@ -7,7 +7,7 @@ namespace xbase {
 ByteLock::ByteLock(File& file, uint64_t offset, uint64_t length, bool exclusive,
                    const LockPolicy& policy, const std::string& what) {
   if (!file.tryLock(offset, length, exclusive, policy.attempts, policy.delayMs))
-    throw Error(what + " is locked by another user (" + file.path() + ", " +
+    throw Error(ErrorKind::Locked, what + " is locked by another user (" + file.path() + ", " +
                 std::to_string(policy.attempts) + " attempts)");
   file_ = &file;
   offset_ = offset;

@@ -131,7 +131,7 @@ void TableMaintenance::buildAll(Table& t) {
       uint32_t want = std::min(per, count - first + 1);
       uint32_t got = t.dbf_->readRecords(first, want, chunk.data());
       if (got < want)
-        throw Error("Error reading file " + t.path() + ": record " + std::to_string(first + got) +
+        throw Error(ErrorKind::ReadFailed, "Error reading file " + t.path() + ": record " + std::to_string(first + got) +
                     " lies beyond the end of the file");
       for (uint32_t i = 0; i < got; ++i) {
         const auto* rec = reinterpret_cast<const uint8_t*>(chunk.data() + size_t(i) * reclen);
@@ -155,7 +155,7 @@ void TableMaintenance::buildAll(Table& t) {
 void TableMaintenance::reindex(Table& t) {
   if (!t.cdx_) return;
   t.checkBrowseMode();
-  if (t.options_.readOnly) throw Error("Table " + t.path() + " is open read only");
+  if (t.options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + t.path() + " is open read only");
   ByteLock tableLock, indexLock;
   if (!t.options_.exclusive) {
     tableLock = ByteLock(t.dbf_->file(), LockScheme::kTableStart, LockScheme::kTableLength, true,
@@ -225,7 +225,7 @@ private:
   static constexpr size_t kPiece = 4 << 20;
 
   [[noreturn]] void damaged(uint32_t block, const std::string& why) {
-    throw Error("Error reading file " + from_.path() + ": memo block " + std::to_string(block) + " " + why);
+    throw Error(ErrorKind::ReadFailed, "Error reading file " + from_.path() + ": memo block " + std::to_string(block) + " " + why);
   }
   bool inPiece(uint64_t off, uint64_t n) const {
     return off >= pieceStart_ && off + n <= pieceStart_ + pieceLen_;
@@ -236,7 +236,7 @@ private:
       flushRun();
       pieceStart_ = off;
       pieceLen_ = from_.readAt(off, buf_.data(), buf_.size());
-      if (n > pieceLen_) throw Error("Error reading file " + from_.path() + ": memo data cut short");
+      if (n > pieceLen_) throw Error(ErrorKind::ReadFailed, "Error reading file " + from_.path() + ": memo data cut short");
     }
     return reinterpret_cast<const unsigned char*>(buf_.data() + (off - pieceStart_));
   }
@@ -260,8 +260,8 @@ private:
 }  // namespace
 
 void TableMaintenance::pack(Table& t, bool compactMemos) {
-  if (t.options_.readOnly) throw Error("Table " + t.path() + " is open read only");
-  if (!t.options_.exclusive) throw Error("Pack needs the table open exclusively: " + t.path());
+  if (t.options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + t.path() + " is open read only");
+  if (!t.options_.exclusive) throw Error(ErrorKind::InvalidArgument, "Pack needs the table open exclusively: " + t.path());
   t.checkBrowseMode();
   t.flush();
   DbfFile& dbf = *t.dbf_;
@@ -293,7 +293,7 @@ void TableMaintenance::pack(Table& t, bool compactMemos) {
       uint32_t want = std::min(per, count - first + 1);
       uint32_t got = dbf.readRecords(first, want, in.data());
       if (got < want)
-        throw Error("Error reading file " + t.path() + ": record " + std::to_string(first + got) +
+        throw Error(ErrorKind::ReadFailed, "Error reading file " + t.path() + ": record " + std::to_string(first + got) +
                     " lies beyond the end of the file");
       uint32_t kept = 0;
       for (uint32_t i = 0; i < got; ++i) {
@@ -332,9 +332,9 @@ void TableMaintenance::pack(Table& t, bool compactMemos) {
 }
 
 void TableMaintenance::createIndex(Table& t, const std::vector<TagDef>& tags) {
-  if (t.options_.readOnly) throw Error("Table " + t.path() + " is open read only");
+  if (t.options_.readOnly) throw Error(ErrorKind::ReadOnly, "Table " + t.path() + " is open read only");
   if (!t.options_.exclusive)
-    throw Error("Creating an index needs the table open exclusively: " + t.path());
+    throw Error(ErrorKind::InvalidArgument, "Creating an index needs the table open exclusively: " + t.path());
   t.checkBrowseMode();
   std::vector<CdxTagDef> defs = cdxDefs(tags, t.fields());
   t.cursor_.reset();

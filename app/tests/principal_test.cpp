@@ -78,7 +78,7 @@ TEST_F(PrincipalTest, StartUpRunsItsStepsInOrderAndLeavesTheProgramReady)
   services.offerAccountSignIn = [this] { calls << QStringLiteral("offer sign-in"); };
   services.controlSignIn = [this] {
     calls << QStringLiteral("sign-in");
-    return QString();
+    return app::ControlSignInResult{};
   };
   services.refreshSystemFiles = [this](const QString& dir, QString* reason) {
     calls << QStringLiteral("files ") + dir;
@@ -127,7 +127,11 @@ TEST_F(PrincipalTest, CertificateFailureAsksWhetherToGoOnInsecurely)
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     int insecure = 0;
-    services.controlSignIn = [] { return QStringLiteral("Falha: Certificado SSL Inválido (expirado)"); };
+    services.controlSignIn = [] {
+      return app::ControlSignInResult{QNetworkReply::SslHandshakeFailedError,
+                                      {QSslError(QSslError::CertificateExpired)},
+                                      QStringLiteral("Falha: Certificado SSL Inválido (expirado)")};
+    };
     services.allowInsecureControlService = [&] { ++insecure; };
     inst.prompt.answer(yes ? core::Prompt::Answer::Yes : core::Prompt::Answer::No);
     ASSERT_EQ(start(), Principal::StartOutcome::Running);
@@ -135,6 +139,44 @@ TEST_F(PrincipalTest, CertificateFailureAsksWhetherToGoOnInsecurely)
                                 "\r\nDeseja continuar em modo não seguro?"));
     EXPECT_EQ(principal->title().contains(" (modo inseguro)"), yes);
     EXPECT_EQ(insecure, yes ? 1 : 0);
+    principal->shutdown(280, nullptr);
+    endProgram();
+    inst.prompt.clear();
+  }
+}
+
+TEST_F(PrincipalTest, OnlyARefusedCertificateAsksWhetherToGoOnInsecurely)
+{
+  // The question follows the TLS failure itself, not the words of the
+  // client's text.
+  struct Case {
+    const char* name;
+    app::ControlSignInResult result;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"signed in", {}, false},
+      {"connection refused", {QNetworkReply::ConnectionRefusedError, {}, QStringLiteral("Certificado SSL Inválido")},
+       false},
+      {"server error", {QNetworkReply::InternalServerError, {}, QStringLiteral("Falha")}, false},
+      {"handshake failed", {QNetworkReply::SslHandshakeFailedError, {}, QString()}, true},
+      {"self-signed certificate",
+       {QNetworkReply::UnknownNetworkError, {QSslError(QSslError::SelfSignedCertificate)}, QString()},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int insecure = 0;
+    services.controlSignIn = [&c] { return c.result; };
+    services.allowInsecureControlService = [&] { ++insecure; };
+    if (c.asks)
+      inst.prompt.answer(core::Prompt::Answer::Yes);
+    ASSERT_EQ(start(), Principal::StartOutcome::Running);
+    EXPECT_TRUE(inst.prompt.scriptExhausted());
+    EXPECT_EQ(inst.prompt.saw("Certificado SSL inválido!\r\nSeu computador pode estar desatualizado e em risco."
+                              "\r\nDeseja continuar em modo não seguro?"),
+              c.asks);
+    EXPECT_EQ(insecure, c.asks ? 1 : 0);
     principal->shutdown(280, nullptr);
     endProgram();
     inst.prompt.clear();

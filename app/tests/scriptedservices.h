@@ -38,7 +38,7 @@ public:
 
   // The control service.
   std::function<void()> offerAccountSignIn;
-  std::function<QString()> controlSignIn;
+  std::function<ControlSignInResult()> controlSignIn;
   std::function<void()> allowInsecureControlService;
   std::function<bool(QString* error)> ensureControlLogin;
   std::function<void()> releaseControlClient;
@@ -69,7 +69,7 @@ private:
 
     bool hasClient() const override { return true; }
     void offerAccountSignIn() override { run(s_.offerAccountSignIn); }
-    QString signIn() override { return s_.controlSignIn ? s_.controlSignIn() : QString(); }
+    ControlSignInResult signIn() override { return s_.controlSignIn ? s_.controlSignIn() : ControlSignInResult{}; }
     void allowInsecure() override { run(s_.allowInsecureControlService); }
     bool ensureLogin(QString* error) override { return s_.ensureControlLogin ? s_.ensureControlLogin(error) : true; }
     void release() override { run(s_.releaseControlClient); }

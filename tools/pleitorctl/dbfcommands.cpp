@@ -143,7 +143,7 @@ int DbfCommands::keys(const std::string& path, const std::string& tag) {
       type = info.keyType;
       found = true;
     }
-  if (!found) throw xbase::Error("Tag " + tag + " not found in " + path);
+  if (!found) throw xbase::Error(xbase::ErrorKind::NotFound, "Tag " + tag + " not found in " + path);
   std::string line;
   t.forEachEntry(tag, [&](uint32_t recno, std::string_view key) {
     line = std::to_string(recno);

@@ -1,7 +1,6 @@
 #include "update/results/pluginanswerwriter.h"
 
 #include "update/results/courttext.h"
-#include "update/results/lawsuitedit.h"
 #include "update/results/namevaluelines.h"
 #include "update/results/robothearing.h"
 #include "update/results/tramitalines.h"
@@ -9,6 +8,8 @@
 
 #include "agenda/agendarecords.h"
 #include "storage/creationstamp.h"
+#include "storage/engineerror.h"
+#include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
 
@@ -67,7 +68,7 @@ PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, co
   } catch (const std::exception& e) {
     const QString why = core::errorMessage(e);
     out.code = 3;
-    out.message = LawsuitEdit::isDuplicateKey(why)
+    out.message = storage::isDuplicateKey(e)
                       ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") +
                             value(answer.main, "CHAVE") + u'"'
                       : QStringLiteral("Falha no banco - ") + why;
@@ -83,7 +84,7 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
   bool changed = false;
   QString agendaDate, agendaTime, agendaText = value(main, "tp_prox_aud");
   {
-    LawsuitEdit edit(d_, folder, court, key, kNotFound);
+    storage::LawsuitEditScope edit(d_, folder, court, key, kNotFound);
     storage::DataSet& p = edit.record();
     const QString stored = p.text("CHAVEPROC");
     const QString answered = value(main, "CHAVE");
@@ -193,7 +194,7 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
 bool PluginAnswerWriter::guardaErroPlugin(int folder, int court, const QString& key, const QString& message)
 {
   try {
-    LawsuitEdit edit(d_, folder, court, key, kNotFound);
+    storage::LawsuitEditScope edit(d_, folder, court, key, kNotFound);
     storage::DataSet& p = edit.record();
     const QString stored = p.text("CHAVEPROC");
     if (!sameKey(stored, key)) {
@@ -215,7 +216,7 @@ bool PluginAnswerWriter::guardaErroPlugin(int folder, int court, const QString& 
   } catch (const std::exception& e) {
     const QString why = core::errorMessage(e);
     d_.log(QStringLiteral("Erro GuardaErro - ") +
-           (LawsuitEdit::isDuplicateKey(why)
+           (storage::isDuplicateKey(e)
                 ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") + key + u'"'
                 : QStringLiteral("Falha no banco - ") + why));
   }

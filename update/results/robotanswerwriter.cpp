@@ -1,7 +1,6 @@
 #include "update/results/robotanswerwriter.h"
 
 #include "update/results/courttext.h"
-#include "update/results/lawsuitedit.h"
 #include "update/results/namevaluelines.h"
 #include "update/results/partynames.h"
 #include "update/results/robothearing.h"
@@ -11,6 +10,8 @@
 
 #include "agenda/agendarecords.h"
 #include "storage/creationstamp.h"
+#include "storage/engineerror.h"
+#include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
 
@@ -113,7 +114,7 @@ bool RobotAnswerWriter::writeAnswer(const RobotAnswer& answer)
   RobotHearing hearing;
   bool changed = false;
   {
-    LawsuitEdit edit(d_, answer.folder, answer.court, key, notFound(answer.folder, answer.court, key));
+    storage::LawsuitEditScope edit(d_, answer.folder, answer.court, key, notFound(answer.folder, answer.court, key));
     storage::DataSet& p = edit.record();
 
     writeParties(p, lawsuit.value(QStringLiteral("partes")).toArray());
@@ -286,7 +287,7 @@ bool RobotAnswerWriter::guardaErroRobot(int folder, int court, const QString& ne
                                         const QString& message, const QString& type, const QString& key)
 {
   try {
-    LawsuitEdit edit(d_, folder, court, key, notFound(folder, court, key));
+    storage::LawsuitEditScope edit(d_, folder, court, key, notFound(folder, court, key));
     storage::DataSet& p = edit.record();
     if (hooks_.addOccurrence)
       hooks_.addOccurrence(edit.indexKey(), message);
@@ -316,13 +317,13 @@ bool RobotAnswerWriter::guardaErroRobot(int folder, int court, const QString& ne
                                                      edit.indexKey()));
     edit.post(QStringLiteral("Guarda erro da consulta - ") + type + u':' + text);
     return true;
-  } catch (const LawsuitEdit::Missing& e) {
+  } catch (const storage::LawsuitEditScope::Missing& e) {
     d_.log(QStringLiteral("Erro GuardaErro - ") + e.message());
   } catch (const std::exception& e) {
     const QString why = core::errorMessage(e);
     d_.log(QStringLiteral("Erro GuardaErro - ") +
-           (LawsuitEdit::isDuplicateKey(why) ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe. ") + why
-                                             : QStringLiteral("Falha no banco - ") + why));
+           (storage::isDuplicateKey(e) ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe. ") + why
+                                       : QStringLiteral("Falha no banco - ") + why));
   }
   return false;
 }

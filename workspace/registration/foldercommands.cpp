@@ -5,6 +5,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/editscope.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/progressreporter.h"
@@ -132,16 +133,13 @@ bool FolderCommands::renameFolder(TreeNode* folder)
       if (!pasta.seek(core::indexUpper(oldName))) {
         prompt_.warning(tr(kCaptionAttention), tr(kNotFound).arg(oldName));
       } else {
-        d_.changeLog().setOrigin(tr(kRenameOrigin).arg(oldName, *newName));
-        pasta.edit();
+        storage::EditScope edit(pasta, tr(kRenameOrigin).arg(oldName, *newName));
         pasta.setText("NOME", *newName);
-        renamed = pasta.post();
+        renamed = edit.post();
         if (!renamed)
           throw core::Error(tr(kRenameFailed));
       }
     } catch (const std::exception&) {
-      pasta.cancel();
-      d_.changeLog().takeOrigin();
       prompt_.information(tr(kCaptionNotRenamed), tr(kRenameFailed));
     }
   }

@@ -6,6 +6,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/editscope.h"
 #include "storage/tmoddados.h"
 
 #include "core/error.h"
@@ -263,12 +264,11 @@ void LawsuitEdit::queuePushRemoval(const QString& key)
 {
   storage::DataSet& aux = d_.pushAux();
   try {
-    aux.append();
+    storage::EditScope edit(aux, storage::EditScope::Start::Append);
     aux.setNumber("CODTRIB", opening_.court);
     aux.setText("CHAVEPROC", key);
-    aux.post();  // a lawsuit queued already is dropped silently
+    edit.post();  // a lawsuit queued already is dropped silently
   } catch (const std::exception&) {
-    aux.cancel();
     prompt_.information(tr(kAppTitle), tr(kPushAuxFailed));
   }
 }

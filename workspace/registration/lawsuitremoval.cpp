@@ -6,6 +6,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/editscope.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
 
@@ -91,12 +92,11 @@ void LawsuitRemoval::queuePushRemoval(int court, const QString& key)
 {
   storage::DataSet& aux = d_.pushAux();
   try {
-    aux.append();
+    storage::EditScope edit(aux, storage::EditScope::Start::Append);
     aux.setText("CHAVEPROC", key);
     aux.setNumber("CODTRIB", court);
-    aux.post();  // a lawsuit queued already is dropped
+    edit.post();  // a lawsuit queued already is dropped
   } catch (const std::exception&) {
-    aux.cancel();
     prompt_.information(tr(kCaptionApp), tr(kPushAuxFailed));
   }
 }

@@ -4,6 +4,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/engineerror.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
@@ -88,8 +89,7 @@ bool LawsuitMove::moveIntoGroup(TreeNode* group)
   } catch (const std::exception& e) {
     d_.processo().cancel();
     const QString message = reason(e);
-    failed(message.toLower().contains(QStringLiteral("key vio")) ? tr(kAlreadyThere)
-                                                                 : tr(kDatabaseFailure).arg(message));
+    failed(storage::isDuplicateKey(e) ? tr(kAlreadyThere) : tr(kDatabaseFailure).arg(message));
     return false;
   }
   TreeModel& model = tree_.model();

@@ -9,6 +9,7 @@
 #include "workspace/tree/treeorder.h"
 #include "workspace/tree/treepagehost.h"
 
+#include "storage/editscope.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/outrosmemo.h"
@@ -232,14 +233,11 @@ bool LawsuitTreeController::markSeen(TreeNode* lawsuit, const QString& origin)
   storage::DataSet& p = d_.processo();
   try {
     d_.changeLog().setOrigin(origin);
-    p.edit();
+    storage::EditScope edit(p);
     p.setLogical("VISTO", true);
-    if (!p.post()) {
-      p.cancel();
+    if (!edit.post())
       return false;
-    }
   } catch (const std::exception&) {
-    p.cancel();
     return false;
   }
   atualizaIconeProcesso(lawsuit);
@@ -306,14 +304,11 @@ void LawsuitTreeController::markNotSeen(const std::vector<TreeNode*>& nodes)
       return;
     try {
       d_.changeLog().setOrigin(tx(kJournalNotSeen));
-      p.edit();
+      storage::EditScope edit(p);
       p.setLogical("VISTO", false);
-      if (!p.post()) {
-        p.cancel();
+      if (!edit.post())
         continue;
-      }
     } catch (const std::exception&) {
-      p.cancel();
       continue;
     }
     model_.setOverlay(n, TreeOverlay::kLawsuitNews);
@@ -330,14 +325,11 @@ void LawsuitTreeController::toggleSuspended(const std::vector<TreeNode*>& nodes)
       return;
     try {
       d_.changeLog().setOrigin(tx(kJournalSuspend));
-      p.edit();
+      storage::EditScope edit(p);
       p.setLogical("SUSPENSO", !p.logical("SUSPENSO").value_or(false));
-      if (!p.post()) {
-        p.cancel();
+      if (!edit.post())
         continue;
-      }
     } catch (const std::exception&) {
-      p.cancel();
       continue;
     }
     atualizaIconeProcesso(n);
@@ -366,12 +358,10 @@ void LawsuitTreeController::markAllSeen(TreeNode* folder)
       if (!p.go(recno) || p.logical("VISTO").value_or(false))
         continue;
       try {
-        p.edit();
+        storage::EditScope edit(p);
         p.setLogical("VISTO", true);
-        if (!p.post())
-          p.cancel();
+        edit.post();
       } catch (const std::exception&) {
-        p.cancel();
       }
     }
   }
