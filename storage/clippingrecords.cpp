@@ -1,5 +1,6 @@
 #include "storage/clippingrecords.h"
 
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 namespace storage {
@@ -22,9 +23,9 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
       try {
         d_.changeLog().setOrigin(QStringLiteral("Vincula"));
         r.edit();
-        r.setNumber("CODTRIB", court);
-        r.setNumber("CODPASTA", folder);
-        r.setText("CHAVEPROC", key);
+        r.setNumber(recorte::CodTrib, court);
+        r.setNumber(recorte::CodPasta, folder);
+        r.setText(recorte::ChaveProc, key);
         if (!r.post())
           continue;
       } catch (const xbase::Error& e) {
@@ -37,9 +38,9 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
     any = true;
     DataSet::KeepTag keep(p);
     p.selectTag(QStringLiteral("PRIMARYKEY"));
-    if (p.seek(lawsuit.indexKey()) && p.logical("VISTO").value_or(false)) {
+    if (p.seek(lawsuit.indexKey()) && p.logical(processo::Visto).value_or(false)) {
       p.edit();
-      p.setLogical("VISTO", false);
+      p.setLogical(processo::Visto, false);
       p.post();
     }
   }
@@ -56,9 +57,9 @@ void ClippingRecords::relink(const QString& oldIndexKey, int newFolder, const QS
       continue;
     d_.changeLog().setOrigin(unlink ? QStringLiteral("Desvincula") : QStringLiteral("Vincula"));
     r.edit();
-    r.setNumber("CODPASTA", unlink ? 0 : newFolder);
-    r.setNumber("CODTRIB", unlink ? 0 : newCourt);
-    r.setText("CHAVEPROC", newKey);
+    r.setNumber(recorte::CodPasta, unlink ? 0 : newFolder);
+    r.setNumber(recorte::CodTrib, unlink ? 0 : newCourt);
+    r.setText(recorte::ChaveProc, newKey);
     try {
       r.post();
     } catch (...) {
@@ -76,7 +77,7 @@ int ClippingRecords::countUnlinked()
   r.selectTag(QString());
   int count = 0;
   for (bool ok = r.top(); ok && !r.eof(); ok = r.skip())
-    if (r.isBlank("DTLIXEIRA") && r.text("CHAVEPROC").isEmpty())
+    if (r.isBlank(recorte::DtLixeira) && r.text(recorte::ChaveProc).isEmpty())
       ++count;
   return count;
 }

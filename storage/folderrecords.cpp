@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 
 #include "storage/tmoddados.h"
@@ -42,7 +43,7 @@ QStringList FolderRecords::folderNames()
   p.selectTag(QString());
   QStringList names;
   for (bool ok = p.top(); ok && !p.eof(); ok = p.skip())
-    names << p.text("NOME");
+    names << p.text(pasta::Nome);
   return names;
 }
 
@@ -69,8 +70,8 @@ int FolderRecords::insertFolder(const QString& name)
     d_.changeLog().setOrigin(QStringLiteral("Insere Pasta -> [") + QString::number(code) + QStringLiteral("] ") +
                              name);
     p.append();
-    p.setNumber("CODPASTA", code);
-    p.setText("NOME", name);
+    p.setNumber(pasta::CodPasta, code);
+    p.setText(pasta::Nome, name);
     p.post();
   } catch (const xbase::Error& e) {
     p.cancel();
@@ -90,7 +91,7 @@ QString FolderRecords::folderName(int code)
   DataSet& p = d_.pasta();
   DataSet::KeepTag keep(p);
   p.selectTag(QStringLiteral("PRIMARYKEY"));
-  return p.seekNumber(code) ? p.text("NOME") : QString();
+  return p.seekNumber(code) ? p.text(pasta::Nome) : QString();
 }
 
 int FolderRecords::folderCode(const QString& name)
@@ -98,7 +99,7 @@ int FolderRecords::folderCode(const QString& name)
   DataSet& p = d_.pasta();
   DataSet::KeepTag keep(p);
   p.selectTag(QStringLiteral("IXNOME"));
-  return p.seek(core::indexUpper(name)) ? p.integer("CODPASTA") : -1;
+  return p.seek(core::indexUpper(name)) ? p.integer(pasta::CodPasta) : -1;
 }
 
 }  // namespace storage

@@ -4,7 +4,7 @@
 // selected tag is put back afterwards.
 //
 //   LawsuitEdit edit(dados, folder, court, key);   // throws when missing
-//   edit.record().setText("NOME", ...);
+//   edit.record().setText(storage::processo::Nome, ...);
 //   edit.post("Guarda dados da consulta");
 #pragma once
 

@@ -8,6 +8,8 @@
 #include "update/results/resultwriter.h"
 #include "update/results/tramitalines.h"
 
+#include "storage/fieldnames.h"
+
 #include "core/keys.h"
 
 #include <QJsonDocument>
@@ -106,7 +108,8 @@ protected:
       return {};
     EXPECT_EQ(rows.size(), 1u);
     a.go(rows.front());
-    return {a.date("DATA").toString(QStringLiteral("dd/MM/yyyy")), a.text("HORA"), a.text("COMPROMISS")};
+    return {a.date(storage::agenda::Data).toString(QStringLiteral("dd/MM/yyyy")), a.text(storage::agenda::Hora),
+            a.text(storage::agenda::Compromiss)};
   }
 
   bool logHas(const QString& part) const { return inst.logHas(part); }
