@@ -3,6 +3,7 @@
 #include "storage/creationstamp.h"
 #include "storage/dataset.h"
 #include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include "core/error.h"
@@ -79,17 +80,17 @@ bool AgendaRecords::insereCompromisso(const QString& text, int folder, const QSt
     }
     const QString stamp = newStamp();
     storage::EditScope edit(a, storage::EditScope::Start::Append);
-    a.setDate("DATA", start.date());
-    a.setText("HORA", startTime);
-    a.setNumber("CODPASTA", folder);
-    a.setNumber("CODTRIB", court);
-    a.setText("CHAVEPROC", key);
-    a.setText("COMPROMISS", text);
-    a.setText("DTCRIACAO", stamp);
-    a.setText("AUTOMATICO", kSummonsMark);
+    a.setDate(storage::agenda::Data, start.date());
+    a.setText(storage::agenda::Hora, startTime);
+    a.setNumber(storage::agenda::CodPasta, folder);
+    a.setNumber(storage::agenda::CodTrib, court);
+    a.setText(storage::agenda::ChaveProc, key);
+    a.setText(storage::agenda::Compromiss, text);
+    a.setText(storage::agenda::DtCriacao, stamp);
+    a.setText(storage::agenda::Automatico, kSummonsMark);
     if (end.isValid()) {
-      a.setDate("DTCONCLUSO", end.date());
-      a.setText("HRCONCLUSO", end.time().toString(QStringLiteral("HH:mm")));
+      a.setDate(storage::agenda::DtConcluso, end.date());
+      a.setText(storage::agenda::HrConcluso, end.time().toString(QStringLiteral("HH:mm")));
     }
     return edit.post();
   } catch (const std::exception& e) {
@@ -120,12 +121,12 @@ void AgendaRecords::atualizaAudienciaAgenda(int folder, int court, const QString
 
   const QString line = date + u' ' + time + u' ' + key + QStringLiteral(" - ") + hearingText;
   if (found) {
-    if (dateText(a.date("DATA")) == date && a.text("HORA") == time && !hearingText.isEmpty() &&
-        a.text("COMPROMISS").contains(hearingText))
+    if (dateText(a.date(storage::agenda::Data)) == date && a.text(storage::agenda::Hora) == time &&
+        !hearingText.isEmpty() && a.text(storage::agenda::Compromiss).contains(hearingText))
       return;
     if (clear && blankDate) {
-      d_.log(QStringLiteral("Limpando Compromisso da audiência: ") + dateText(a.date("DATA")) + u' ' +
-             a.text("HORA") + u' ' + key + QStringLiteral(" - ") + a.text("COMENTARIO"));
+      d_.log(QStringLiteral("Limpando Compromisso da audiência: ") + dateText(a.date(storage::agenda::Data)) + u' ' +
+             a.text(storage::agenda::Hora) + u' ' + key + QStringLiteral(" - ") + a.text(storage::agenda::Comentario));
       try {
         a.remove();
       } catch (const std::exception& e) {
@@ -152,7 +153,7 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
     if (!day.isValid())
       throw core::Error(QStringLiteral("Data inválida: ") + date);
     QString stamp;
-    if (append || a.text("DTCRIACAO").isEmpty()) {
+    if (append || a.text(storage::agenda::DtCriacao).isEmpty()) {
       const uint32_t recno = a.recno();
       stamp = newStamp();
       if (!append)
@@ -160,18 +161,18 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
     }
     storage::EditScope edit(a, append ? storage::EditScope::Start::Append : storage::EditScope::Start::Edit);
     if (!stamp.isEmpty())
-      a.setText("DTCRIACAO", stamp);
-    a.setDate("DATA", day);
-    a.setText("HORA", time);
-    a.setNumber("CODPASTA", folder);
-    a.setNumber("CODTRIB", court);
-    a.setText("CHAVEPROC", core::indexUpper(key));
-    a.setDate("DTCONCLUSO", day);
-    a.setText("HRCONCLUSO", time);
-    a.setText("COMPROMISS", hearingText.isEmpty() ? tr(kHearingOfLawsuit) + key : tr(kHearingPrefix) + hearingText);
-    a.setText("AUTOMATICO", kHearingMark);
-    a.setBlank("DE");
-    a.setBlank("SYNC");
+      a.setText(storage::agenda::DtCriacao, stamp);
+    a.setDate(storage::agenda::Data, day);
+    a.setText(storage::agenda::Hora, time);
+    a.setNumber(storage::agenda::CodPasta, folder);
+    a.setNumber(storage::agenda::CodTrib, court);
+    a.setText(storage::agenda::ChaveProc, core::indexUpper(key));
+    a.setDate(storage::agenda::DtConcluso, day);
+    a.setText(storage::agenda::HrConcluso, time);
+    a.setText(storage::agenda::Compromiss, hearingText.isEmpty() ? tr(kHearingOfLawsuit) + key : tr(kHearingPrefix) + hearingText);
+    a.setText(storage::agenda::Automatico, kHearingMark);
+    a.setBlank(storage::agenda::De);
+    a.setBlank(storage::agenda::Sync);
     return edit.post(QStringLiteral("Altera Audiência na Agenda (auto)"));
   } catch (const std::exception& e) {
     d_.log(QStringLiteral("Erro ao inserir/alterar compromisso na agenda (auto) - ") + core::errorMessage(e));

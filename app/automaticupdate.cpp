@@ -1,6 +1,7 @@
 #include "app/automaticupdate.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 
 namespace app {
 
@@ -10,9 +11,9 @@ std::vector<QueuedLawsuit> AutomaticUpdate::select(storage::DataSet& processo, c
   storage::DataSet::KeepTag keep(processo);
   processo.selectTag(QStringLiteral("PRIMARYKEY"));
   for (bool more = processo.top(); more && !processo.eof(); more = processo.skip()) {
-    if (processo.logical("SUSPENSO").value_or(false))
+    if (processo.logical(storage::processo::Suspenso).value_or(false))
       continue;
-    const QDate last = processo.date("DTULTCONS");
+    const QDate last = processo.date(storage::processo::DtUltCons);
     if (!all && last.isValid() && last >= today)
       continue;
     const storage::LawsuitId id = processo.lawsuit();

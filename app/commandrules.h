@@ -14,7 +14,7 @@ struct TreeSelection {
   int level = None;
   bool markedForExpress = false;  // the selected lawsuit is marked for the express update
   int expressCount = 0;           // lawsuits marked for the express update
-  QString outros;                 // the selected lawsuit's "OUTROS" memo
+  QString outros;                 // the selected lawsuit's OUTROS memo
 };
 
 class CommandRules {

@@ -1,6 +1,7 @@
 #include "backup/backupcommand.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 #include "storage/progressreporter.h"
 #include "storage/tmoddados.h"
 
@@ -129,7 +130,7 @@ qint64 BackupCommand::greatestClippingId(storage::TmodDados& dados)
   qint64 greatest = 0;
   for (bool more = recorte.top(); more && !recorte.eof(); more = recorte.skip()) {
     bool ok = false;
-    const qint64 id = recorte.text("CODRECORTE").trimmed().toLongLong(&ok);
+    const qint64 id = recorte.text(storage::recorte::CodRecorte).trimmed().toLongLong(&ok);
     if (ok && id > greatest)
       greatest = id;
   }

@@ -2,6 +2,7 @@
 
 #include "storage/creationstamp.h"
 #include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include <QFileInfo>
@@ -17,14 +18,14 @@ int AppointmentUpgrade::run()
   DataSet& agenda = d_.agenda();
   int changed = 0;
   try {
-    if (agenda.table().fieldIndex("DTCRIACAO") < 0 || !agenda.table().hasTag("IXDATA")) {
+    if (agenda.table().fieldIndex(agenda::DtCriacao) < 0 || !agenda.table().hasTag("IXDATA")) {
       agenda.close();
       return 0;
     }
     agenda.selectTag(QStringLiteral("IXDATA"));
     std::vector<uint32_t> pending;
     for (bool ok = agenda.top(); ok && !agenda.eof(); ok = agenda.skip())
-      if (agenda.text("DTCRIACAO").isEmpty())
+      if (agenda.text(agenda::DtCriacao).isEmpty())
         pending.push_back(agenda.recno());
 
     QDateTime last;
@@ -39,15 +40,15 @@ int AppointmentUpgrade::run()
           when = last.addMSecs(1);  // a clock that does not move
       }
       last = when;
-      QString hour = agenda.text("HORA");
+      QString hour = agenda.text(agenda::Hora);
       if (hour.endsWith(u':'))
         hour.chop(1);
       EditScope edit(agenda);
-      agenda.setText("DTCRIACAO", creationStamp(when));
-      agenda.setText("HORA", hour);
-      agenda.setDate("DTCONCLUSO", agenda.date("DATA"));
-      agenda.setText("HRCONCLUSO", hour);
-      agenda.setText("DE", QString());
+      agenda.setText(agenda::DtCriacao, creationStamp(when));
+      agenda.setText(agenda::Hora, hour);
+      agenda.setDate(agenda::DtConcluso, agenda.date(agenda::Data));
+      agenda.setText(agenda::HrConcluso, hour);
+      agenda.setText(agenda::De, QString());
       edit.post(QStringLiteral("update"));
       ++changed;
     }

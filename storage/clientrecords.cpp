@@ -1,5 +1,6 @@
 #include "storage/clientrecords.h"
 
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include "core/prompt.h"
@@ -31,7 +32,7 @@ bool ClientRecords::clientOfLawsuitValid(int folder, int court, const QString& k
   pc.selectTag(QStringLiteral("IXPROCESSO"));
   if (!pc.seek(LawsuitId{folder, court, key}.indexKey()))
     return false;
-  const int code = pc.integer("CODCLIENTE");
+  const int code = pc.integer(procscliente::CodCliente);
   c.selectTag(QStringLiteral("PRIMARYKEY"));
   if (c.seekNumber(code))
     return true;
@@ -43,8 +44,8 @@ bool ClientRecords::clientOfLawsuitValid(int folder, int court, const QString& k
 
 bool ClientRecords::checkAccountEntry(DataSet& cc)
 {
-  const double credit = cc.number("CREDITO");
-  const double debit = cc.number("DEBITO");
+  const double credit = cc.number(ccorrente::Credito);
+  const double debit = cc.number(ccorrente::Debito);
   if (credit < 0 || debit < 0) {
     d_.prompt().warning(tr(kCaptionAttention), tr(kUnsigned));
     return false;
@@ -58,7 +59,7 @@ bool ClientRecords::checkAccountEntry(DataSet& cc)
 
 bool ClientRecords::beforeClientDelete(DataSet& clientes)
 {
-  const QString prefix = clientKey(clientes.integer("CODCLIENTE"));
+  const QString prefix = clientKey(clientes.integer(clientes::CodCliente));
   DataSet& cc = d_.ccorrente();
   DataSet& pc = d_.procsCliente();
   try {

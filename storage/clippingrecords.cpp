@@ -1,6 +1,7 @@
 #include "storage/clippingrecords.h"
 
 #include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 namespace storage {
@@ -22,9 +23,9 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
         continue;
       try {
         EditScope edit(r, QStringLiteral("Vincula"));
-        r.setNumber("CODTRIB", court);
-        r.setNumber("CODPASTA", folder);
-        r.setText("CHAVEPROC", key);
+        r.setNumber(recorte::CodTrib, court);
+        r.setNumber(recorte::CodPasta, folder);
+        r.setText(recorte::ChaveProc, key);
         if (!edit.post())
           continue;
       } catch (const xbase::Error& e) {
@@ -35,9 +36,9 @@ bool ClippingRecords::linkClippings(const QString& ids, int folder, const QStrin
     any = true;
     DataSet::KeepTag keep(p);
     p.selectTag(QStringLiteral("PRIMARYKEY"));
-    if (p.seek(lawsuit.indexKey()) && p.logical("VISTO").value_or(false)) {
+    if (p.seek(lawsuit.indexKey()) && p.logical(processo::Visto).value_or(false)) {
       EditScope edit(p);
-      p.setLogical("VISTO", false);
+      p.setLogical(processo::Visto, false);
       edit.post();
     }
   }
@@ -53,9 +54,9 @@ void ClippingRecords::relink(const QString& oldIndexKey, int newFolder, const QS
     if (!r.go(recno))
       continue;
     EditScope edit(r, unlink ? QStringLiteral("Desvincula") : QStringLiteral("Vincula"));
-    r.setNumber("CODPASTA", unlink ? 0 : newFolder);
-    r.setNumber("CODTRIB", unlink ? 0 : newCourt);
-    r.setText("CHAVEPROC", newKey);
+    r.setNumber(recorte::CodPasta, unlink ? 0 : newFolder);
+    r.setNumber(recorte::CodTrib, unlink ? 0 : newCourt);
+    r.setText(recorte::ChaveProc, newKey);
     edit.post();
   }
 }
@@ -67,7 +68,7 @@ int ClippingRecords::countUnlinked()
   r.selectTag(QString());
   int count = 0;
   for (bool ok = r.top(); ok && !r.eof(); ok = r.skip())
-    if (r.isBlank("DTLIXEIRA") && r.text("CHAVEPROC").isEmpty())
+    if (r.isBlank(recorte::DtLixeira) && r.text(recorte::ChaveProc).isEmpty())
       ++count;
   return count;
 }

@@ -1,4 +1,5 @@
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 
 #include "core/error.h"
 #include "core/prompt.h"
@@ -179,7 +180,7 @@ bool DataSet::isBlank(const char* field) { return table().isBlank(table().field(
 
 LawsuitId DataSet::lawsuit()
 {
-  return {integer("CODPASTA"), integer("CODTRIB"), text("CHAVEPROC")};
+  return {integer(lawsuitkey::CodPasta), integer(lawsuitkey::CodTrib), text(lawsuitkey::ChaveProc)};
 }
 
 void DataSet::setText(const char* field, const QString& value)
@@ -306,18 +307,18 @@ QString DataSet::changeLine(const QString& origin)
   // courts and may hold "%1".
   const QString tail = QStringLiteral("{@70}(") + origin + u')';
   const auto lawsuitPart = [this] {
-    return QStringLiteral("[T") + QString::number(integer("CODTRIB")) + QStringLiteral("] ") +
-           QString::number(integer("CODPASTA")) + u' ' + text("CHAVEPROC");
+    return QStringLiteral("[T") + QString::number(integer(lawsuitkey::CodTrib)) + QStringLiteral("] ") +
+           QString::number(integer(lawsuitkey::CodPasta)) + u' ' + text(lawsuitkey::ChaveProc);
   };
   switch (id_) {
   case TableId::Processo:
     return lawsuitPart() + tail;
   case TableId::Recorte:
-    return QStringLiteral("Recorte ") + text("CODRECORTE") + QStringLiteral(" Alterado para ") + lawsuitPart() +
+    return QStringLiteral("Recorte ") + text(recorte::CodRecorte) + QStringLiteral(" Alterado para ") + lawsuitPart() +
            tail;
   case TableId::Agenda:
-    return QStringLiteral("Agenda ") + date("DATA").toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
-           text("HORA") + QStringLiteral(" Alterada ") + lawsuitPart() + u' ' + text("AUTOMATICO") + tail;
+    return QStringLiteral("Agenda ") + date(agenda::Data).toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
+           text(agenda::Hora) + QStringLiteral(" Alterada ") + lawsuitPart() + u' ' + text(agenda::Automatico) + tail;
   default:
     return componentName() + QStringLiteral(" alterado     (") + origin + u')';
   }

@@ -9,7 +9,7 @@
 //   if (p.seek(id.indexKey())) {
 //     dados.changeLog().setOrigin("...");
 //     p.edit();
-//     p.setText("NOME", name);
+//     p.setText(processo::Nome, name);
 //     p.post();            // change-log line, changed-since-backup setting
 //   }
 //

@@ -6,7 +6,7 @@
 // failed operation leaves neither a pending change nor an origin behind.
 //
 //   EditScope edit(r, QStringLiteral("Vincula"));  // origin of the post
-//   r.setText("CHAVEPROC", key);
+//   r.setText(processo::ChaveProc, key);
 //   edit.post();
 #pragma once
 

@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 
 #include "storage/editscope.h"
@@ -43,7 +44,7 @@ QStringList FolderRecords::folderNames()
   p.selectTag(QString());
   QStringList names;
   for (bool ok = p.top(); ok && !p.eof(); ok = p.skip())
-    names << p.text("NOME");
+    names << p.text(pasta::Nome);
   return names;
 }
 
@@ -69,8 +70,8 @@ int FolderRecords::insertFolder(const QString& name)
   try {
     EditScope edit(p, QStringLiteral("Insere Pasta -> [") + QString::number(code) + QStringLiteral("] ") + name,
                    EditScope::Start::Append);
-    p.setNumber("CODPASTA", code);
-    p.setText("NOME", name);
+    p.setNumber(pasta::CodPasta, code);
+    p.setText(pasta::Nome, name);
     edit.post();
   } catch (const xbase::Error& e) {
     const QString message = QString::fromStdString(e.what());
@@ -88,7 +89,7 @@ QString FolderRecords::folderName(int code)
   DataSet& p = d_.pasta();
   DataSet::KeepTag keep(p);
   p.selectTag(QStringLiteral("PRIMARYKEY"));
-  return p.seekNumber(code) ? p.text("NOME") : QString();
+  return p.seekNumber(code) ? p.text(pasta::Nome) : QString();
 }
 
 int FolderRecords::folderCode(const QString& name)
@@ -96,7 +97,7 @@ int FolderRecords::folderCode(const QString& name)
   DataSet& p = d_.pasta();
   DataSet::KeepTag keep(p);
   p.selectTag(QStringLiteral("IXNOME"));
-  return p.seek(core::indexUpper(name)) ? p.integer("CODPASTA") : -1;
+  return p.seek(core::indexUpper(name)) ? p.integer(pasta::CodPasta) : -1;
 }
 
 }  // namespace storage

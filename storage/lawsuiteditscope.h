@@ -4,7 +4,7 @@
 // the scope ends. PROCESSO's selected tag is put back afterwards.
 //
 //   LawsuitEditScope edit(dados, folder, court, key, notFound);  // throws when missing
-//   edit.record().setText("NOME", ...);
+//   edit.record().setText(processo::Nome, ...);
 //   edit.post("Guarda dados da consulta");
 #pragma once
 

@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/lawsuitrecords.h"
 
 #include "storage/clippingrecords.h"
@@ -78,9 +79,9 @@ void LawsuitRecords::moveRows(DataSet& ds, const LawsuitId& from, const LawsuitI
     if (!ds.go(recno))
       continue;
     EditScope edit(ds, origin);
-    ds.setNumber("CODPASTA", to.folder);
-    ds.setNumber("CODTRIB", to.court);
-    ds.setText("CHAVEPROC", to.key);
+    ds.setNumber(lawsuitkey::CodPasta, to.folder);
+    ds.setNumber(lawsuitkey::CodTrib, to.court);
+    ds.setText(lawsuitkey::ChaveProc, to.key);
     edit.post();
   }
 }
@@ -93,12 +94,17 @@ void LawsuitRecords::deleteRows(DataSet& ds, const QString& tag, const QString& 
       ds.remove();
 }
 
+bool LawsuitRecords::isPushRegistered(const QString& pushState)
+{
+  return pushState == QLatin1String("2") || pushState == QLatin1String("3") || pushState == QLatin1String("5");
+}
+
 void LawsuitRecords::queueForPushRemoval(int court, const QString& key)
 {
   DataSet& aux = d_.pushAux();
   EditScope edit(aux, EditScope::Start::Append);
-  aux.setNumber("CODTRIB", court);
-  aux.setText("CHAVEPROC", key);
+  aux.setNumber(pushaux::CodTrib, court);
+  aux.setText(pushaux::ChaveProc, key);
   edit.post();  // a lawsuit queued already is dropped silently
 }
 
@@ -114,12 +120,12 @@ bool LawsuitRecords::insertLawsuit(int folder, int court, const QString& key)
   DataSet::FieldEventsOff quiet(p);
   try {
     EditScope edit(p, QStringLiteral("Cadastra novo processo"), EditScope::Start::Append);
-    p.setNumber("CODPASTA", folder);
-    p.setNumber("CODTRIB", court);
-    p.setText("CHAVEPROC", key);
-    p.setDate("INICIOCOB", d_.now().date());
-    p.setLogical("SUSPENSO", false);
-    p.setLogical("VISTO", true);
+    p.setNumber(processo::CodPasta, folder);
+    p.setNumber(processo::CodTrib, court);
+    p.setText(processo::ChaveProc, key);
+    p.setDate(processo::InicioCob, d_.now().date());
+    p.setLogical(processo::Suspenso, false);
+    p.setLogical(processo::Visto, true);
     for (MemoKind kind : MemoHeader::kAll)
       p.setMemo(MemoHeader::fieldName(kind), MemoHeader::line(kind, id.indexKey()));
     edit.post();
@@ -161,13 +167,13 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
   try {
     p.go(recno);
     EditScope edit(p);
-    p.setMemo("OUTROS", OutrosMemo::withQueryMessage(p.memo("OUTROS"), d_.now(), tr(kNotYetQueried)));
-    p.setText("CHAVEPROC", newKey);
+    p.setMemo(processo::Outros, OutrosMemo::withQueryMessage(p.memo(processo::Outros), d_.now(), tr(kNotYetQueried)));
+    p.setText(processo::ChaveProc, newKey);
     rewriteHeaders(p, to.indexKey());
-    const QString push = p.text("ESTADOPUSH");
-    pushRegistered = push == QLatin1String("2") || push == QLatin1String("3") || push == QLatin1String("5");
+    const QString push = p.text(processo::EstadoPush);
+    pushRegistered = isPushRegistered(push);
     if (pushRegistered)
-      p.setText("ESTADOPUSH", QStringLiteral("0"));
+      p.setText(processo::EstadoPush, QStringLiteral("0"));
     if (!edit.post())
       throw core::Error(tr(kNotPosted));
   } catch (const std::exception& e) {
@@ -211,7 +217,7 @@ bool LawsuitRecords::moveLawsuit(const LawsuitId& lawsuit, int newFolder)
   try {
     p.go(recno);
     EditScope edit(p);
-    p.setNumber("CODPASTA", newFolder);
+    p.setNumber(processo::CodPasta, newFolder);
     rewriteHeaders(p, to.indexKey());
     if (!edit.post(QStringLiteral("Muda Pasta Processo")))
       throw core::Error(tr(kNotPosted));
@@ -256,7 +262,7 @@ bool LawsuitRecords::beforeDelete()
       if (!summons.go(recno))
         continue;
       EditScope edit(summons);
-      summons.setText("CHAVEPROC", QString());
+      summons.setText(intimacao::ChaveProc, QString());
       edit.post();
     }
     d_.linkRecords().removeFromChain(id);
@@ -270,16 +276,17 @@ bool LawsuitRecords::beforeDelete()
 void LawsuitRecords::clearConsultedFields(DataSet& p)
 {
   const LawsuitId id = p.lawsuit();
-  for (const char* field : {"TITPARTEA", "PARTEA", "TITADVPTEA", "ADVPARTEA", "TITPARTEB", "PARTEB", "TITADVPTEB",
-                            "ADVPARTEB", "TITPARTEC", "PARTEC", "TITADVPTEC", "ADVPARTEC", "RELATOR", "REVISOR",
-                            "PROCRELAC", "HRULTCONS", "HRPROXAUD"})
+  using namespace processo;
+  for (const char* field : {TitParteA, ParteA, TitAdvPteA, AdvParteA, TitParteB, ParteB, TitAdvPteB, AdvParteB,
+                            TitParteC, ParteC, TitAdvPteC, AdvParteC, Relator, Revisor, ProcRelac, HrUltCons,
+                            HrProxAud})
     p.setText(field, QString());
-  p.setMemo("OUTROS", MemoHeader::line(MemoKind::Outros, id.indexKey()));
-  p.setMemo("TRAMITA", MemoHeader::line(MemoKind::Tramita, id.indexKey()));
-  p.setMemo("ANOTACAO", MemoHeader::rewrite(p.memo("ANOTACAO"), MemoKind::Anotacao, id.indexKey()));
-  p.setLogical("VISTO", true);
-  p.setDate("DTULTCONS", QDate());
-  p.setDate("DTPROXAUD", QDate());
+  p.setMemo(processo::Outros, MemoHeader::line(MemoKind::Outros, id.indexKey()));
+  p.setMemo(processo::Tramita, MemoHeader::line(MemoKind::Tramita, id.indexKey()));
+  p.setMemo(processo::Anotacao, MemoHeader::rewrite(p.memo(processo::Anotacao), MemoKind::Anotacao, id.indexKey()));
+  p.setLogical(processo::Visto, true);
+  p.setDate(processo::DtUltCons, QDate());
+  p.setDate(processo::DtProxAud, QDate());
 }
 
 bool LawsuitRecords::clearConsultedData(const LawsuitId& lawsuit)
@@ -299,7 +306,7 @@ bool LawsuitRecords::setQueryMessage(const LawsuitId& lawsuit, const QString& te
   if (!seekLawsuit(lawsuit))
     return false;
   EditScope edit(p);
-  p.setMemo("OUTROS", OutrosMemo::withQueryMessage(p.memo("OUTROS"), d_.now(), text));
+  p.setMemo(processo::Outros, OutrosMemo::withQueryMessage(p.memo(processo::Outros), d_.now(), text));
   return edit.post();
 }
 
@@ -308,21 +315,21 @@ QStringList LawsuitRecords::relatedLawsuits(const LawsuitId& lawsuit, const Outr
   if (!seekLawsuit(lawsuit))
     return {};
   DataSet& p = d_.processo();
-  return OutrosMemo::relatedLawsuits(p.memo("OUTROS"), p.integer("CODTRIB"), courtCodeOf);
+  return OutrosMemo::relatedLawsuits(p.memo(processo::Outros), p.integer(processo::CodTrib), courtCodeOf);
 }
 
 QString LawsuitRecords::internetNumber(const LawsuitId& lawsuit)
 {
   if (!seekLawsuit(lawsuit))
     return {};
-  return OutrosMemo::value(d_.processo().memo("OUTROS"), QStringLiteral("_NumeroInternet"));
+  return OutrosMemo::value(d_.processo().memo(processo::Outros), QStringLiteral("_NumeroInternet"));
 }
 
 void LawsuitRecords::keyTyped(const QString& oldKey)
 {
   DataSet& p = d_.processo();
   DataSet::FieldEventsOff quiet(p);
-  p.setLogical("SUSPENSO", false);
+  p.setLogical(processo::Suspenso, false);
   const LawsuitId now = p.lawsuit();
   const LawsuitId before{now.folder, now.court, oldKey};
   if (!d_.lawsuitEditing()) {
@@ -330,7 +337,7 @@ void LawsuitRecords::keyTyped(const QString& oldKey)
     return;
   }
   if (!d_.prompt().askYesNo(tr(kCaptionAttention), tr(kClearQuestion))) {
-    p.setText("CHAVEPROC", oldKey);  // the key stays as it was
+    p.setText(processo::ChaveProc, oldKey);  // the key stays as it was
     return;
   }
   try {

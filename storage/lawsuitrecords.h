@@ -60,6 +60,15 @@ public:
   // made from the record's folder, court and key.
   static void clearConsultedFields(DataSet& processo);
 
+  // ---- push unregistration ---------------------------------------------------
+  // True for the ESTADOPUSH values of a lawsuit registered for push updates
+  // ("2", "3" and "5").
+  static bool isPushRegistered(const QString& pushState);
+  // Queues the lawsuit's court and key in PUSHAUX so that its push
+  // registration is removed; a lawsuit queued already is dropped silently.
+  // A failed write is cancelled and raised.
+  void queueForPushRemoval(int court, const QString& key);
+
   // OUTROS "MsgErro" = now + " --" + text (an empty text empties the line).
   bool setQueryMessage(const LawsuitId& lawsuit, const QString& text);
   // Lines relation + "=" + court + ":" + key (outrosmemo.h).
@@ -77,7 +86,6 @@ private:
   bool seekLawsuit(const LawsuitId& lawsuit);
   void moveRows(DataSet& ds, const LawsuitId& from, const LawsuitId& to, const QString& origin);
   void deleteRows(DataSet& ds, const QString& tag, const QString& keyPrefix);
-  void queueForPushRemoval(int court, const QString& key);
   TmodDados& d_;
 };
 

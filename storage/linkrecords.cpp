@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/linkrecords.h"
 
 #include "storage/editscope.h"
@@ -25,21 +26,21 @@ char opposite(char role) { return role == 'P' ? 'F' : 'P'; }
 
 void setOwner(DataSet& links, const LawsuitId& id)
 {
-  links.setNumber("CODPASTA", id.folder);
-  links.setNumber("CODTRIB", id.court);
-  links.setText("CHAVEPROC", id.key);
+  links.setNumber(links::CodPasta, id.folder);
+  links.setNumber(links::CodTrib, id.court);
+  links.setText(links::ChaveProc, id.key);
 }
 
 void setLinked(DataSet& links, const LawsuitId& id)
 {
-  links.setNumber("CODPASTAL", id.folder);
-  links.setNumber("CODTRIBL", id.court);
-  links.setText("CHAVEPROCL", id.key);
+  links.setNumber(links::CodPastaL, id.folder);
+  links.setNumber(links::CodTribL, id.court);
+  links.setText(links::ChaveProcL, id.key);
 }
 
 LawsuitId linkedOf(DataSet& links)
 {
-  return {links.integer("CODPASTAL"), links.integer("CODTRIBL"), links.text("CHAVEPROCL")};
+  return {links.integer(links::CodPastaL), links.integer(links::CodTribL), links.text(links::ChaveProcL)};
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void LinkRecords::link(const LawsuitId& originating, const LawsuitId& derived)
   try {
     EditScope edit(l, EditScope::Start::Append);
     setOwner(l, originating);
-    l.setText("PAIFILHO", QStringLiteral("P"));
+    l.setText(links::PaiFilho, QStringLiteral("P"));
     setLinked(l, derived);
     edit.post();
   } catch (const xbase::Error& e) {
@@ -62,7 +63,7 @@ void LinkRecords::link(const LawsuitId& originating, const LawsuitId& derived)
   try {
     EditScope edit(l, EditScope::Start::Append);
     setOwner(l, derived);
-    l.setText("PAIFILHO", QStringLiteral("F"));
+    l.setText(links::PaiFilho, QStringLiteral("F"));
     setLinked(l, originating);
     edit.post();
   } catch (const xbase::Error& e) {

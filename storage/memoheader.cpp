@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/memoheader.h"
 
 namespace storage {
@@ -19,9 +20,9 @@ const char* suffix(MemoKind kind)
 const char* MemoHeader::fieldName(MemoKind kind)
 {
   switch (kind) {
-  case MemoKind::Outros: return "OUTROS";
-  case MemoKind::Anotacao: return "ANOTACAO";
-  case MemoKind::Tramita: return "TRAMITA";
+  case MemoKind::Outros: return processo::Outros;
+  case MemoKind::Anotacao: return processo::Anotacao;
+  case MemoKind::Tramita: return processo::Tramita;
   }
   return "";
 }

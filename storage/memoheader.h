@@ -15,7 +15,7 @@ class MemoHeader {
 public:
   static constexpr MemoKind kAll[3] = {MemoKind::Outros, MemoKind::Anotacao, MemoKind::Tramita};
 
-  // "OUTROS", "ANOTACAO", "TRAMITA".
+  // processo::Outros, processo::Anotacao, processo::Tramita.
   static const char* fieldName(MemoKind kind);
   // The header line with its CR LF.
   static QString line(MemoKind kind, const QString& indexKey);

@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/recovery.h"
 
 #include "storage/editscope.h"
@@ -85,10 +86,10 @@ void Recovery::mendClippings()
   r.selectTag(QString());
   for (bool ok = r.top(); ok && !r.eof(); ok = r.skip()) {
     try {
-      r.memo("PUBLICACAO");
+      r.memo(recorte::Publicacao);
     } catch (const xbase::Error&) {
       EditScope edit(r);
-      r.setMemo("PUBLICACAO", QString());
+      r.setMemo(recorte::Publicacao, QString());
       edit.post();
     }
   }

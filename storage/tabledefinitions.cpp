@@ -1,5 +1,7 @@
 #include "storage/tabledefinitions.h"
 
+#include "storage/fieldnames.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,27 +44,29 @@ void setWidth(std::vector<FieldDef>& fields, const char* name, int width)
       f.length = width;
 }
 
-TableSpec pasta()
+TableSpec pastaTable()
 {
-  TableDef full{{n("CODPASTA", 4), c("NOME", 40), c("OBS", 200)},
-                {tag("PRIMARYKEY", "CODPASTA", true), tag("IXNOME", "Upper(Nome)", true)}};
+  using namespace pasta;
+  TableDef full{{n(CodPasta, 4), c(Nome, 40), c(Obs, 200)},
+                {tag("PRIMARYKEY", CodPasta, true), tag("IXNOME", "Upper(Nome)", true)}};
   return {TableId::Pasta, "PASTA", "Pastas do sistema", "pasta", "cbdPasta", "Pastas", "IxNome",
           false, full, full, full};
 }
 
-TableSpec processo()
+TableSpec processoTable()
 {
+  using namespace processo;
   std::vector<FieldDef> fields{
-      n("CODPASTA", 4),    n("CODTRIB", 4),      c("CHAVEPROC", 100), c("NOME", 250),
-      n("VALOR", 14, 2),   c("FASE", 25),        c("TITPARTEA", 25),  c("PARTEA", 250),
-      c("TITADVPTEA", 20), c("ADVPARTEA", 70),   c("TITPARTEB", 25),  c("PARTEB", 250),
-      c("TITADVPTEB", 20), c("ADVPARTEB", 70),   c("TITPARTEC", 25),  c("PARTEC", 150),
-      c("TITADVPTEC", 20), c("ADVPARTEC", 70),   c("RELATOR", 70),    c("REVISOR", 70),
-      c("PROCRELAC", 100), d("DTPROXAUD"),       c("HRPROXAUD", 5),   d("DTPROXCONS"),
-      d("DTULTTRAM"),      l("SUSPENSO"),        l("VISTO"),          m("TRAMITA"),
-      m("OUTROS"),         d("DTULTCONS"),       c("HRULTCONS", 5),   m("ANOTACAO"),
-      d("INICIOCOB"),      c("ESTADOPUSH", 1),   c("ERRO", 40),       c("DTERRO", 29),
-      c("MSGERRO", 150)};
+      n(CodPasta, 4),    n(CodTrib, 4),    c(ChaveProc, 100), c(Nome, 250),
+      n(Valor, 14, 2),   c(Fase, 25),      c(TitParteA, 25),  c(ParteA, 250),
+      c(TitAdvPteA, 20), c(AdvParteA, 70), c(TitParteB, 25),  c(ParteB, 250),
+      c(TitAdvPteB, 20), c(AdvParteB, 70), c(TitParteC, 25),  c(ParteC, 150),
+      c(TitAdvPteC, 20), c(AdvParteC, 70), c(Relator, 70),    c(Revisor, 70),
+      c(ProcRelac, 100), d(DtProxAud),     c(HrProxAud, 5),   d(DtProxCons),
+      d(DtUltTram),      l(Suspenso),      l(Visto),          m(Tramita),
+      m(Outros),         d(DtUltCons),     c(HrUltCons, 5),   m(Anotacao),
+      d(InicioCob),      c(EstadoPush, 1), c(Erro, 40),       c(DtErro, 29),
+      c(MsgErro, 150)};
   TableDef full{fields,
                 {tag("PRIMARYKEY", kLawsuitKey, true), tag("CHAVEPROC", "Upper(ChaveProc)"),
                  tag("ixParteA", "subStr(Upper(PARTEA),1,50)"),
@@ -70,107 +74,113 @@ TableSpec processo()
   std::vector<TagDef> shortTags{tag("PRIMARYKEY", kLawsuitKey, true),
                                 tag("ixParteA", "Upper(Substr(ParteA,1,50))"),
                                 tag("ixParteB", "Upper(Substr(ParteB,1,50))")};
-  std::vector<FieldDef> shortFields = without(fields, {"VALOR", "FASE", "ERRO", "DTERRO", "MSGERRO"});
-  setWidth(shortFields, "NOME", 15);
+  std::vector<FieldDef> shortFields = without(fields, {Valor, Fase, Erro, DtErro, MsgErro});
+  setWidth(shortFields, Nome, 15);
   TableDef fallback{shortFields, shortTags};
   TableDef rebuild{fields, shortTags};
   return {TableId::Processo, "PROCESSO", "Processo Master File", "processo", "cbdProcesso",
           "Processos", "PrimaryKey", false, full, fallback, rebuild};
 }
 
-TableSpec agenda()
+TableSpec agendaTable()
 {
-  std::vector<FieldDef> fields{c("DTCRIACAO", 29), d("DATA"),           c("HORA", 5),
-                               n("CODPASTA", 4),   n("CODTRIB", 4),     c("CHAVEPROC", 100),
-                               c("AUTOMATICO", 1), c("COMPROMISS", 240), c("COMENTARIO", 240),
-                               c("IDCAL", 240),    c("SYNC", 1),        c("DE", 80),
-                               c("PARA", 80),      d("DTCONCLUSO"),     c("HRCONCLUSO", 5)};
+  using namespace agenda;
+  std::vector<FieldDef> fields{c(DtCriacao, 29), d(Data),            c(Hora, 5),
+                               n(CodPasta, 4),   n(CodTrib, 4),      c(ChaveProc, 100),
+                               c(Automatico, 1), c(Compromiss, 240), c(Comentario, 240),
+                               c(IdCal, 240),    c(Sync, 1),         c(De, 80),
+                               c(Para, 80),      d(DtConcluso),      c(HrConcluso, 5)};
   const std::string byLawsuit = std::string(kLawsuitKey) + "+Automatico";
   const std::string byDate = "DTOS(Data)+Hora+" + byLawsuit;
   TableDef full{fields,
                 {tag("IXPROCESSO", byLawsuit), tag("IXDATA", byDate),
-                 tag("PRIMARYKEY", "DTCRIACAO", true)}};
+                 tag("PRIMARYKEY", DtCriacao, true)}};
   std::vector<TagDef> shortTags{tag("IXPROCESSO", byLawsuit), tag("PRIMARYKEY", byDate, true)};
-  TableDef fallback{without(fields, {"DTCRIACAO", "DE", "PARA", "DTCONCLUSO", "HRCONCLUSO"}),
-                    shortTags};
+  TableDef fallback{without(fields, {DtCriacao, De, Para, DtConcluso, HrConcluso}), shortTags};
   TableDef rebuild{fields, shortTags};
   return {TableId::Agenda, "AGENDA", "Agenda Master File", "agenda", "cbdAgenda", "Compromissos",
           "IxProcesso", false, full, fallback, rebuild};
 }
 
-TableSpec procsCliente()
+TableSpec procsClienteTable()
 {
-  TableDef full{{n("CODCLIENTE", 6), n("CODPASTA", 4), n("CODTRIB", 4), c("CHAVEPROC", 100)},
+  using namespace procscliente;
+  TableDef full{{n(CodCliente, 6), n(CodPasta, 4), n(CodTrib, 4), c(ChaveProc, 100)},
                 {tag("IXPORTRIB", "Str(CodTrib,4,0)+Str(CodPasta,4,0)"), tag("IXPROCESSO", kLawsuitKey),
                  tag("PRIMARYKEY", std::string("Str(CodCliente,6,0)+") + kLawsuitKey, true)}};
   return {TableId::ProcsCliente, "PROCSCLIENTE", "ProcsCliente Master File", "procscliente",
           "cbdProcsCliente", "Processos dos Clientes", "PrimaryKey", false, full, full, full};
 }
 
-TableSpec clientes()
+TableSpec clientesTable()
 {
+  using namespace clientes;
   std::vector<FieldDef> fields{
-      n("CODCLIENTE", 6), c("NOME", 50),       c("CONTATO", 15),    c("ENDERECO", 50),
-      c("BAIRRO", 20),    c("MUNICIPIO", 25),  c("UF", 2),          n("CEP", 8),
-      n("DDD", 4),        n("TELEFONE", 9),    n("FAX", 9),         c("CIC", 18),
-      c("EMAIL", 50),     c("COMENTARIO", 250), c("CTPS", 8),       c("SERIE", 5),
-      n("INSS", 11),      c("INSCEST", 18),    n("TITELEITOR", 11), c("CERTRESERV", 12),
-      n("PIS", 11),       d("DTNASC"),         c("ATIVO", 1)};
+      n(CodCliente, 6), c(Nome, 50),        c(Contato, 15),    c(Endereco, 50),
+      c(Bairro, 20),    c(Municipio, 25),   c(Uf, 2),          n(Cep, 8),
+      n(Ddd, 4),        n(Telefone, 9),     n(Fax, 9),         c(Cic, 18),
+      c(Email, 50),     c(Comentario, 250), c(Ctps, 8),        c(Serie, 5),
+      n(Inss, 11),      c(InscEst, 18),     n(TitEleitor, 11), c(CertReserv, 12),
+      n(Pis, 11),       d(DtNasc),          c(Ativo, 1)};
   TableDef full{fields, {tag("IXNOME", "Upper(Nome)", true), tag("PRIMARYKEY", "CodCliente", true)}};
-  std::vector<FieldDef> shortFields = without(fields, {"ATIVO"});
-  setWidth(shortFields, "TELEFONE", 8);
-  setWidth(shortFields, "FAX", 8);
+  std::vector<FieldDef> shortFields = without(fields, {Ativo});
+  setWidth(shortFields, Telefone, 8);
+  setWidth(shortFields, Fax, 8);
   TableDef fallback{shortFields, full.tags};
   TableDef rebuild{fields, {tag("IXNOME", "Trim(Upper(Nome))", true), tag("PRIMARYKEY", "CodCliente", true)}};
   return {TableId::Clientes, "CLIENTES", "Clientes Master File", "clientes", "cbdClientes",
           "Clientes", "ixNome", false, full, fallback, rebuild};
 }
 
-TableSpec cCorrente()
+TableSpec cCorrenteTable()
 {
-  TableDef full{{n("CODCLIENTE", 6), d("DATA"), n("CREDITO", 14, 2), n("DEBITO", 14, 2),
-                 c("HISTORICO", 70), n("CODPASTA", 4), n("CODTRIB", 4), c("CHAVEPROC", 100)},
+  using namespace ccorrente;
+  TableDef full{{n(CodCliente, 6), d(Data), n(Credito, 14, 2), n(Debito, 14, 2),
+                 c(Historico, 70), n(CodPasta, 4), n(CodTrib, 4), c(ChaveProc, 100)},
                 {tag("IXPROCESSO", std::string(kLawsuitKey) + "+DTOS(Data)"),
                  tag("PRIMARYKEY", "Str(CodCliente,6,0)+DTOS(Data)")}};
   return {TableId::CCorrente, "CCORRENTE", "Conta Master File", "ccorrente", "cbdCCorrente",
           "Conta Corrente", "PrimaryKey", false, full, full, full};
 }
 
-TableSpec pushAux()
+TableSpec pushAuxTable()
 {
-  TableDef full{{n("CODTRIB", 4), c("CHAVEPROC", 100)},
+  using namespace pushaux;
+  TableDef full{{n(CodTrib, 4), c(ChaveProc, 100)},
                 {tag("PRIMARYKEY", "Str(CodTrib,4,0)+Upper(ChaveProc)", true)}};
   return {TableId::PushAux, "PUSHAUX", "Tabela Auxiliar para descadastramento Push", "pushaux",
           "cbdPushAux", "PushAux", "PrimaryKey", true, full, full, full};
 }
 
-TableSpec links()
+TableSpec linksTable()
 {
-  TableDef full{{n("CODPASTA", 4), n("CODTRIB", 4), c("CHAVEPROC", 100), c("PAIFILHO", 1),
-                 n("CODPASTAL", 4), n("CODTRIBL", 4), c("CHAVEPROCL", 100)},
+  using namespace links;
+  TableDef full{{n(CodPasta, 4), n(CodTrib, 4), c(ChaveProc, 100), c(PaiFilho, 1),
+                 n(CodPastaL, 4), n(CodTribL, 4), c(ChaveProcL, 100)},
                 {tag("PRIMARYKEY", std::string(kLawsuitKey) + "+PaiFilho", true)}};
   return {TableId::Links, "LINKS", "Links Master File", "links", "cbdLinks", "links", "PrimaryKey",
           false, full, full, full};
 }
 
-TableSpec recorte()
+TableSpec recorteTable()
 {
-  std::vector<FieldDef> fields{c("CODRECORTE", 20), c("JORNAL", 8),     n("CODPASTA", 4),
-                               n("CODTRIB", 4),     c("CHAVEPROC", 100), m("PUBLICACAO"),
-                               d("DTPUB"),          d("DTDIV"),         d("DTLIXEIRA")};
+  using namespace recorte;
+  std::vector<FieldDef> fields{c(CodRecorte, 20), c(Jornal, 8),      n(CodPasta, 4),
+                               n(CodTrib, 4),     c(ChaveProc, 100), m(Publicacao),
+                               d(DtPub),          d(DtDiv),          d(DtLixeira)};
   TableDef full{fields,
                 {tag("IXPROCESSO", kLawsuitKey), tag("PRIMARYKEY", "CodRecorte", true, true),
-                 tag("IXDATA", "DTPUB", false, true)}};
+                 tag("IXDATA", DtPub, false, true)}};
   TableDef fallback{fields, {tag("IXPROCESSO", kLawsuitKey), tag("PRIMARYKEY", "CodRecorte", true)}};
   return {TableId::Recorte, "RECORTE", "Publicacoes do DiraduzIzodarediv", "recorte", "cbdRecorte",
           "Recortes", "PRIMARYKEY", true, full, fallback, full};
 }
 
-TableSpec intimacao()
+TableSpec intimacaoTable()
 {
-  TableDef full{{c("IDHASH", 100), c("CHAVEPROC", 100), m("INTIMACAO"), c("ORIGEM", 120),
-                 d("DTLIXEIRA")},
-                {tag("PRIMARYKEY", "IDHASH", true), tag("IXPROCESSO", "Upper(ChaveProc)")}};
+  using namespace intimacao;
+  TableDef full{{c(IdHash, 100), c(ChaveProc, 100), m(Intimacao), c(Origem, 120), d(DtLixeira)},
+                {tag("PRIMARYKEY", IdHash, true), tag("IXPROCESSO", "Upper(ChaveProc)")}};
   return {TableId::Intimacao, "INTIMACAO", "Intimacoes", "intimacao", "cbdIntimacao", "Intimações",
           "PRIMARYKEY", true, full, full, full};
 }
@@ -179,9 +189,9 @@ TableSpec intimacao()
 
 const std::vector<TableSpec>& TableDefinitions::all()
 {
-  static const std::vector<TableSpec> tables{pasta(),    processo(), agenda(),  procsCliente(),
-                                             clientes(), cCorrente(), pushAux(), links(),
-                                             recorte(),  intimacao()};
+  static const std::vector<TableSpec> tables{
+      pastaTable(),    processoTable(),  agendaTable(),  procsClienteTable(), clientesTable(),
+      cCorrenteTable(), pushAuxTable(), linksTable(), recorteTable(),      intimacaoTable()};
   return tables;
 }
 

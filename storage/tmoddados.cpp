@@ -1,3 +1,4 @@
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include "storage/clientrecords.h"
@@ -148,12 +149,12 @@ void TmodDados::setBusy(bool on)
 void TmodDados::installEvents()
 {
   DataSet& p = processo();
-  p.events().afterScroll = [this](DataSet& ds) { oldKey_ = ds.text("CHAVEPROC"); };
+  p.events().afterScroll = [this](DataSet& ds) { oldKey_ = ds.text(processo::ChaveProc); };
   p.events().fieldChanged = [this](DataSet& ds, const char* field) {
     const QLatin1String name(field);
-    if (name == QLatin1String("VISTO") && ds.state() != xbase::Table::State::Append)
+    if (name == QLatin1String(processo::Visto) && ds.state() != xbase::Table::State::Append)
       seenChanged_ = true;
-    else if (name == QLatin1String("CHAVEPROC") && ds.state() == xbase::Table::State::Edit)
+    else if (name == QLatin1String(processo::ChaveProc) && ds.state() == xbase::Table::State::Edit)
       lawsuits_->keyTyped(oldKey_);
   };
   p.events().beforeDelete = [this](DataSet&) { return lawsuits_->beforeDelete(); };

@@ -4,6 +4,7 @@
 #include "clockedinstallation.h"
 
 #include "agenda/agendarecords.h"
+#include "storage/fieldnames.h"
 
 #include "core/keys.h"
 
@@ -65,14 +66,14 @@ TEST_F(AgendaOnInstallation, SummonsTaskIsMadeOncePerLawsuitAndStart)
   EXPECT_EQ(a().selectedTag(), QStringLiteral("PRIMARYKEY"));
 
   goTo(kWithout, QStringLiteral("I"));
-  EXPECT_EQ(a().date("DATA"), start.date());
-  EXPECT_EQ(a().text("HORA"), QStringLiteral("09:15"));
-  EXPECT_EQ(a().text("COMPROMISS"), text);
-  EXPECT_EQ(a().text("CHAVEPROC"), kWithout.key);
-  EXPECT_EQ(a().date("DTCONCLUSO"), end.date());
-  EXPECT_EQ(a().text("HRCONCLUSO"), QStringLiteral("18:00"));
-  EXPECT_TRUE(a().text("DTCRIACAO").startsWith(QStringLiteral("2024-01-15T10:00:00.123")));
-  EXPECT_EQ(a().text("DTCRIACAO").size(), 29);
+  EXPECT_EQ(a().date(storage::agenda::Data), start.date());
+  EXPECT_EQ(a().text(storage::agenda::Hora), QStringLiteral("09:15"));
+  EXPECT_EQ(a().text(storage::agenda::Compromiss), text);
+  EXPECT_EQ(a().text(storage::agenda::ChaveProc), kWithout.key);
+  EXPECT_EQ(a().date(storage::agenda::DtConcluso), end.date());
+  EXPECT_EQ(a().text(storage::agenda::HrConcluso), QStringLiteral("18:00"));
+  EXPECT_TRUE(a().text(storage::agenda::DtCriacao).startsWith(QStringLiteral("2024-01-15T10:00:00.123")));
+  EXPECT_EQ(a().text(storage::agenda::DtCriacao).size(), 29);
 
   // The same lawsuit and start again: only the log line.
   EXPECT_FALSE(agenda.insereCompromisso(QStringLiteral("outro"), kWithout.folder, kWithout.key, kWithout.court,
@@ -100,7 +101,7 @@ TEST_F(AgendaOnInstallation, IdentitiesMadeInABurstStayDistinct)
     agenda.atualizaAudienciaAgenda(2, 7, key, QStringLiteral("10/02/2024"), QStringLiteral("14:00"),
                                    QStringLiteral("Una"), false);
     goTo({2, 7, key}, QStringLiteral("*"));
-    stamps.insert(a().text("DTCRIACAO"));
+    stamps.insert(a().text(storage::agenda::DtCriacao));
   }
   EXPECT_EQ(stamps.size(), 5);
   for (const QString& s : stamps)
@@ -116,14 +117,14 @@ TEST_F(AgendaOnInstallation, NewHearingEntryCarriesTheLawsuitAndItsTimes)
                                  QStringLiteral("Instrução - 2ª Vara"), false);
   EXPECT_EQ(a().selectedTag(), QStringLiteral("IXPROCESSO"));
   goTo(kWithout, QStringLiteral("*"));
-  EXPECT_EQ(a().date("DATA"), QDate(2024, 3, 5));
-  EXPECT_EQ(a().text("HORA"), QStringLiteral("14:30"));
-  EXPECT_EQ(a().date("DTCONCLUSO"), QDate(2024, 3, 5));
-  EXPECT_EQ(a().text("HRCONCLUSO"), QStringLiteral("14:30"));
-  EXPECT_EQ(a().text("CHAVEPROC"), kWithout.key);
-  EXPECT_EQ(a().text("COMPROMISS"), QStringLiteral("Audiência: Instrução - 2ª Vara"));
-  EXPECT_EQ(a().text("AUTOMATICO"), QStringLiteral("*"));
-  EXPECT_EQ(a().text("DTCRIACAO").size(), 29);
+  EXPECT_EQ(a().date(storage::agenda::Data), QDate(2024, 3, 5));
+  EXPECT_EQ(a().text(storage::agenda::Hora), QStringLiteral("14:30"));
+  EXPECT_EQ(a().date(storage::agenda::DtConcluso), QDate(2024, 3, 5));
+  EXPECT_EQ(a().text(storage::agenda::HrConcluso), QStringLiteral("14:30"));
+  EXPECT_EQ(a().text(storage::agenda::ChaveProc), kWithout.key);
+  EXPECT_EQ(a().text(storage::agenda::Compromiss), QStringLiteral("Audiência: Instrução - 2ª Vara"));
+  EXPECT_EQ(a().text(storage::agenda::Automatico), QStringLiteral("*"));
+  EXPECT_EQ(a().text(storage::agenda::DtCriacao).size(), 29);
   EXPECT_EQ(logCount(QStringLiteral("Insere Audiência: 05/03/2024 14:30 ") + kWithout.key.toLower() +
                      QStringLiteral(" - Instrução - 2ª Vara")),
             1);
@@ -132,18 +133,18 @@ TEST_F(AgendaOnInstallation, NewHearingEntryCarriesTheLawsuitAndItsTimes)
   agenda.atualizaAudienciaAgenda(kWithout.folder, kWithout.court, kWithout.key, QStringLiteral("06/03/2024"),
                                  QStringLiteral("09:00"), QString(), false);
   goTo(kWithout, QStringLiteral("*"));
-  EXPECT_EQ(a().text("COMPROMISS"), QStringLiteral("Audiência do processo ") + kWithout.key);
+  EXPECT_EQ(a().text(storage::agenda::Compromiss), QStringLiteral("Audiência do processo ") + kWithout.key);
 }
 
 TEST_F(AgendaOnInstallation, ExistingHearingEntryIsKeptChangedOrCleared)
 {
   AgendaRecords agenda(d());
   goTo(kWithHearing, QStringLiteral("*"));
-  const QString identity = a().text("DTCRIACAO");
+  const QString identity = a().text(storage::agenda::DtCriacao);
   // Mark it as synchronised: a write must clear the mark, no write keeps it.
   a().edit();
-  a().setText("SYNC", QStringLiteral("S"));
-  a().setText("DE", QStringLiteral("1021"));
+  a().setText(storage::agenda::Sync, QStringLiteral("S"));
+  a().setText(storage::agenda::De, QStringLiteral("1021"));
   ASSERT_TRUE(a().post());
 
   struct Step {
@@ -179,12 +180,12 @@ TEST_F(AgendaOnInstallation, ExistingHearingEntryIsKeptChangedOrCleared)
     if (s.entries == 0)
       continue;
     ASSERT_TRUE(a().go(rows.front()));
-    EXPECT_EQ(a().text("DTCRIACAO"), identity);
-    EXPECT_EQ(a().text("COMPROMISS"), s.compromiss);
-    EXPECT_EQ(a().text("HORA"), s.hour);
-    EXPECT_EQ(a().text("HRCONCLUSO"), s.hour);
-    EXPECT_EQ(a().text("SYNC"), s.sync);
-    EXPECT_EQ(a().text("DE").isEmpty(), s.sync.isEmpty());
+    EXPECT_EQ(a().text(storage::agenda::DtCriacao), identity);
+    EXPECT_EQ(a().text(storage::agenda::Compromiss), s.compromiss);
+    EXPECT_EQ(a().text(storage::agenda::Hora), s.hour);
+    EXPECT_EQ(a().text(storage::agenda::HrConcluso), s.hour);
+    EXPECT_EQ(a().text(storage::agenda::Sync), s.sync);
+    EXPECT_EQ(a().text(storage::agenda::De).isEmpty(), s.sync.isEmpty());
   }
   EXPECT_EQ(logCount(QStringLiteral("Altera Audiência: 21/03/2024 11:00 ") + kWithHearing.key), 2);
   EXPECT_EQ(logCount(QStringLiteral("Limpando Compromisso da audiência: 21/03/2024 11:00 ") + kWithHearing.key), 1);

@@ -8,6 +8,7 @@
 #include "app/principal.h"
 #include "app/proxysettings.h"
 
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/sessionlock.h"
@@ -57,8 +58,8 @@ protected:
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, court, key)));
     p.edit();
-    p.setLogical("SUSPENSO", suspended);
-    p.setDate("DTULTCONS", lastQuery);
+    p.setLogical(storage::processo::Suspenso, suspended);
+    p.setDate(storage::processo::DtUltCons, lastQuery);
     ASSERT_TRUE(p.post());
   }
 
@@ -640,7 +641,7 @@ TEST_F(PrincipalTest, FailedIntegrityCheckShowsTheRecoveryWindowInsteadOfTheBack
   storage::DataSet& p = d.processo();
   ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, 26, "PJ.0000020-55.2022.8.17.0001")));
   p.edit();
-  p.setMemo("TRAMITA", "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
+  p.setMemo(storage::processo::Tramita, "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
   ASSERT_TRUE(p.post());
   config->setChangedSinceBackup(true);
 

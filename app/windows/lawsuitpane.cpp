@@ -14,6 +14,7 @@
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/courtcataloguecheck.h"
+#include "storage/fieldnames.h"
 #include "storage/progressreporter.h"
 #include "storage/tmoddados.h"
 
@@ -111,7 +112,7 @@ void LawsuitPane::connectWindow(TfrmPrincipal& window)
     for (workspace::TreeNode* n : ws->model().nodesInOrder())
       s.expressCount += n->isLawsuit() && n->image == workspace::TreeImage::kExpress;
     if (node->isLawsuit() && ws->controller().defineNoAtual(node))
-      s.outros = dados.processo().memo("OUTROS");
+      s.outros = dados.processo().memo(storage::processo::Outros);
     return s;
   });
 }

@@ -13,6 +13,7 @@
 #include "update/run/windows/tfrmgerenteconsulta.h"
 #include "update/systemfilerefresh.h"
 
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -222,7 +223,7 @@ void UpdatePane::consultaProblemas()
     const update::OccurrenceList::Entry e = list.entry(i);
     if (e.court <= 0 || !processo.seek(core::lawsuitIndexKey(e.folder, e.court, e.key)))
       continue;
-    const QDate last = processo.date("DTULTTRAM");
+    const QDate last = processo.date(storage::processo::DtUltTram);
     if (!manager.queue().incluiConsulta(e.folder, e.court, QString(),
                                         last.isValid() ? QDateTime(last, QTime(0, 0)) : QDateTime(), e.key)) {
       prompt_.warning(kAttention, QStringLiteral("Não foi possível inserir o processo da consulta expressa"));

@@ -30,6 +30,7 @@
 #include "update/results/tramitalist.h"
 #include "update/robot/robotanswer.h"
 
+#include "storage/fieldnames.h"
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
 
@@ -167,9 +168,10 @@ public:
     storage::DataSet& p = dados_->processo();
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     for (bool ok = p.top(); ok && !p.eof() && int(targets_.size()) < kLawsuits; ok = p.skip()) {
-      const QString key = p.text("CHAVEPROC");
+      const QString key = p.text(storage::processo::ChaveProc);
       const qsizetype dot = key.indexOf(u'.');
-      targets_.push_back({p.integer("CODPASTA"), p.integer("CODTRIB"), key.left(dot), key.mid(dot + 1)});
+      targets_.push_back({p.integer(storage::processo::CodPasta), p.integer(storage::processo::CodTrib), key.left(dot),
+                          key.mid(dot + 1)});
     }
   }
 

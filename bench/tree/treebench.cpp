@@ -14,6 +14,7 @@
 #include "workspace/tree/treepagehost.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
+#include "storage/fieldnames.h"
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
 
@@ -86,8 +87,10 @@ private:
     xbase::Table& pasta = dados_->pasta().table();
     for (int f = 1; f <= kFolders; ++f) {
       pasta.append();
-      pasta.setNumber("CODPASTA", f);
-      pasta.setText("NOME", xbase::CodePage::utf8ToCp850(QStringLiteral("Pasta %1 - Ações").arg(f, 3, 10, QChar(u'0')).toStdString()));
+      pasta.setNumber(storage::pasta::CodPasta, f);
+      pasta.setText(
+          storage::pasta::Nome,
+          xbase::CodePage::utf8ToCp850(QStringLiteral("Pasta %1 - Ações").arg(f, 3, 10, QChar(u'0')).toStdString()));
       pasta.post();
     }
     xbase::Table& p = dados_->processo().table();
@@ -102,16 +105,16 @@ private:
                               .arg(2005 + i % 19)
                               .arg(i % 1000, 4, 10, QChar(u'0'));
       p.append();
-      p.setNumber("CODPASTA", 1 + (i * 31) % kFolders);
-      p.setNumber("CODTRIB", court);
-      p.setText("CHAVEPROC", key.toStdString());
-      p.setLogical("VISTO", i % 3 != 0);
-      p.setLogical("SUSPENSO", i % 50 == 0);
-      p.setText("ESTADOPUSH", std::string(1, "  0235"[i % 6]));
+      p.setNumber(storage::processo::CodPasta, 1 + (i * 31) % kFolders);
+      p.setNumber(storage::processo::CodTrib, court);
+      p.setText(storage::processo::ChaveProc, key.toStdString());
+      p.setLogical(storage::processo::Visto, i % 3 != 0);
+      p.setLogical(storage::processo::Suspenso, i % 50 == 0);
+      p.setText(storage::processo::EstadoPush, std::string(1, "  0235"[i % 6]));
       if (i % 9 != 0)
-        p.setDate("DTULTCONS", "20240110");
+        p.setDate(storage::processo::DtUltCons, "20240110");
       if (i % 40 == 0)
-        p.setText("ERRO", "ERRO_SITE");
+        p.setText(storage::processo::Erro, "ERRO_SITE");
       p.post();
     }
     p.flush();

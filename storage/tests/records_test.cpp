@@ -6,6 +6,7 @@
 #include "storage/clientrecords.h"
 #include "storage/clippingrecords.h"
 #include "storage/docsfolder.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/linkrecords.h"
@@ -45,13 +46,13 @@ protected:
   {
     DataSet& a = d().agenda();
     a.append();
-    a.setText("DTCRIACAO", stamp);
-    a.setDate("DATA", QDate(2024, 3, 5));
-    a.setText("HORA", QStringLiteral("10:30"));
-    a.setNumber("CODPASTA", id.folder);
-    a.setNumber("CODTRIB", id.court);
-    a.setText("CHAVEPROC", id.key);
-    a.setText("AUTOMATICO", mark);
+    a.setText(agenda::DtCriacao, stamp);
+    a.setDate(agenda::Data, QDate(2024, 3, 5));
+    a.setText(agenda::Hora, QStringLiteral("10:30"));
+    a.setNumber(agenda::CodPasta, id.folder);
+    a.setNumber(agenda::CodTrib, id.court);
+    a.setText(agenda::ChaveProc, id.key);
+    a.setText(agenda::Automatico, mark);
     ASSERT_TRUE(a.post());
   }
 
@@ -59,10 +60,10 @@ protected:
   {
     DataSet& pc = d().procsCliente();
     pc.append();
-    pc.setNumber("CODCLIENTE", client);
-    pc.setNumber("CODPASTA", id.folder);
-    pc.setNumber("CODTRIB", id.court);
-    pc.setText("CHAVEPROC", id.key);
+    pc.setNumber(procscliente::CodCliente, client);
+    pc.setNumber(procscliente::CodPasta, id.folder);
+    pc.setNumber(procscliente::CodTrib, id.court);
+    pc.setText(procscliente::ChaveProc, id.key);
     ASSERT_TRUE(pc.post());
   }
 
@@ -70,8 +71,8 @@ protected:
   {
     DataSet& c = d().clientes();
     c.append();
-    c.setNumber("CODCLIENTE", code);
-    c.setText("NOME", name);
+    c.setNumber(clientes::CodCliente, code);
+    c.setText(clientes::Nome, name);
     ASSERT_TRUE(c.post());
   }
 
@@ -79,13 +80,13 @@ protected:
   {
     DataSet& cc = d().ccorrente();
     cc.append();
-    cc.setNumber("CODCLIENTE", client);
-    cc.setDate("DATA", QDate(2024, 1, 2));
-    cc.setNumber("CREDITO", credit);
-    cc.setNumber("DEBITO", debit);
-    cc.setNumber("CODPASTA", id.folder);
-    cc.setNumber("CODTRIB", id.court);
-    cc.setText("CHAVEPROC", id.key);
+    cc.setNumber(ccorrente::CodCliente, client);
+    cc.setDate(ccorrente::Data, QDate(2024, 1, 2));
+    cc.setNumber(ccorrente::Credito, credit);
+    cc.setNumber(ccorrente::Debito, debit);
+    cc.setNumber(ccorrente::CodPasta, id.folder);
+    cc.setNumber(ccorrente::CodTrib, id.court);
+    cc.setText(ccorrente::ChaveProc, id.key);
     const bool ok = cc.post();
     if (!ok)
       cc.cancel();
@@ -96,11 +97,11 @@ protected:
   {
     DataSet& r = d().recorte();
     r.append();
-    r.setText("CODRECORTE", code);
-    r.setNumber("CODPASTA", id.folder);
-    r.setNumber("CODTRIB", id.court);
-    r.setText("CHAVEPROC", id.key);
-    r.setMemo("PUBLICACAO", QStringLiteral("{\"texto\":\"Intimação\"}"));
+    r.setText(recorte::CodRecorte, code);
+    r.setNumber(recorte::CodPasta, id.folder);
+    r.setNumber(recorte::CodTrib, id.court);
+    r.setText(recorte::ChaveProc, id.key);
+    r.setMemo(recorte::Publicacao, QStringLiteral("{\"texto\":\"Intimação\"}"));
     ASSERT_TRUE(r.post());
   }
 
@@ -108,8 +109,8 @@ protected:
   {
     DataSet& s = d().intimacao();
     s.append();
-    s.setText("IDHASH", hash);
-    s.setText("CHAVEPROC", key);
+    s.setText(intimacao::IdHash, hash);
+    s.setText(intimacao::ChaveProc, key);
     ASSERT_TRUE(s.post());
   }
 
@@ -182,9 +183,9 @@ TEST_F(Records, InsertedLawsuitCarriesItsHeadersAndIsLogged)
   DataSet& p = d().processo();
   for (MemoKind kind : MemoHeader::kAll)
     EXPECT_EQ(p.memo(MemoHeader::fieldName(kind)), MemoHeader::line(kind, id.indexKey()));
-  EXPECT_EQ(p.date("INICIOCOB"), QDate::currentDate());
-  EXPECT_EQ(p.logical("VISTO"), std::optional<bool>(true));
-  EXPECT_EQ(p.logical("SUSPENSO"), std::optional<bool>(false));
+  EXPECT_EQ(p.date(processo::InicioCob), QDate::currentDate());
+  EXPECT_EQ(p.logical(processo::Visto), std::optional<bool>(true));
+  EXPECT_EQ(p.logical(processo::Suspenso), std::optional<bool>(false));
   EXPECT_TRUE(inst.config().changedSinceBackup());
   bool found = false;
   for (const QString& line : inst.logLines()) {
@@ -246,20 +247,20 @@ TEST_F(Records, DeletingALawsuitTakesItsDependantsAlong)
   DataSet& cc = d().ccorrente();
   cc.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(cc.seek(QStringLiteral("     1"), true));
-  EXPECT_EQ(cc.integer("CODPASTA"), 0);
-  EXPECT_EQ(cc.text("CHAVEPROC"), QString());
+  EXPECT_EQ(cc.integer(ccorrente::CodPasta), 0);
+  EXPECT_EQ(cc.text(ccorrente::ChaveProc), QString());
   // The clipping is released; the summons loses the key, another keeps its.
   DataSet& r = d().recorte();
   r.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(r.seek(QStringLiteral("5001")));
-  EXPECT_EQ(r.text("CHAVEPROC"), QString());
-  EXPECT_EQ(r.integer("CODTRIB"), 0);
+  EXPECT_EQ(r.text(recorte::ChaveProc), QString());
+  EXPECT_EQ(r.integer(recorte::CodTrib), 0);
   DataSet& s = d().intimacao();
   s.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(s.seek(QStringLiteral("H1")));
-  EXPECT_EQ(s.text("CHAVEPROC"), QString());
+  EXPECT_EQ(s.text(intimacao::ChaveProc), QString());
   ASSERT_TRUE(s.seek(QStringLiteral("H2")));
-  EXPECT_EQ(s.text("CHAVEPROC"), QStringLiteral("7.TJ.100"));
+  EXPECT_EQ(s.text(intimacao::ChaveProc), QStringLiteral("7.TJ.100"));
   EXPECT_TRUE(inst.logHas(QStringLiteral("cbdProcesso Dado excluído     ()")));
   EXPECT_TRUE(inst.logHas(QStringLiteral("Recorte 5001 Alterado para [T0] 0 ")));
   EXPECT_TRUE(inst.logHas(QStringLiteral("(Desvincula)")));
@@ -366,7 +367,7 @@ TEST_F(Records, KeyChangeOfAPushRegisteredLawsuitQueuesTheOldKey)
   d().linkRecords().linkDerived(old, child);
   ASSERT_TRUE(seekLawsuit(old));
   d().processo().edit();
-  d().processo().setText("ESTADOPUSH", QStringLiteral("3"));
+  d().processo().setText(processo::EstadoPush, QStringLiteral("3"));
   ASSERT_TRUE(d().processo().post());
   addAppointment(old, QString(), QStringLiteral("2024-01-01T10:00:00.000-03:00"));
   addClient(1, QStringLiteral("Maria"));
@@ -379,10 +380,10 @@ TEST_F(Records, KeyChangeOfAPushRegisteredLawsuitQueuesTheOldKey)
   EXPECT_FALSE(seekLawsuit(old));
   ASSERT_TRUE(seekLawsuit(now));
   DataSet& p = d().processo();
-  EXPECT_EQ(p.text("ESTADOPUSH"), QStringLiteral("0"));
+  EXPECT_EQ(p.text(processo::EstadoPush), QStringLiteral("0"));
   for (MemoKind kind : MemoHeader::kAll)
     EXPECT_TRUE(MemoHeader::isValid(p.memo(MemoHeader::fieldName(kind)), kind, now.indexKey()));
-  EXPECT_TRUE(p.memo("OUTROS").contains(QStringLiteral(" --Processo ainda não consultado\r\n")));
+  EXPECT_TRUE(p.memo(processo::Outros).contains(QStringLiteral(" --Processo ainda não consultado\r\n")));
   DataSet& aux = d().pushAux();
   aux.selectTag(QStringLiteral("PRIMARYKEY"));
   EXPECT_TRUE(aux.seek(QStringLiteral("   7TJ.40")));
@@ -407,7 +408,7 @@ TEST_F(Records, KeyChangeToAKeyInUseOrOfAMissingLawsuitChangesNothing)
   EXPECT_FALSE(d().lawsuits().changeKey(1, 7, QStringLiteral("tj.51"), QStringLiteral("TJ.50")));
   EXPECT_EQ(inst.prompt.texts(), QStringList{QStringLiteral("Processo já cadastrado nesta pasta")});
   ASSERT_TRUE(seekLawsuit(a));
-  EXPECT_TRUE(MemoHeader::isValid(d().processo().memo("TRAMITA"), MemoKind::Tramita, a.indexKey()));
+  EXPECT_TRUE(MemoHeader::isValid(d().processo().memo(processo::Tramita), MemoKind::Tramita, a.indexKey()));
   EXPECT_EQ(rowsOf(d().agenda(), a), 1);
   EXPECT_TRUE(seekLawsuit(b));
 
@@ -418,7 +419,7 @@ TEST_F(Records, KeyChangeToAKeyInUseOrOfAMissingLawsuitChangesNothing)
   // Only the case of the key changes: the same lawsuit, allowed.
   EXPECT_TRUE(d().lawsuits().changeKey(1, 7, QStringLiteral("tj.50"), QStringLiteral("TJ.50")));
   ASSERT_TRUE(seekLawsuit(a));
-  EXPECT_EQ(d().processo().text("CHAVEPROC"), QStringLiteral("tj.50"));
+  EXPECT_EQ(d().processo().text(processo::ChaveProc), QStringLiteral("tj.50"));
 }
 
 TEST_F(Records, KeyChangeWhoseLawsuitIsNotWrittenLeavesTheDependantsAlone)
@@ -448,25 +449,26 @@ TEST_F(Records, KeyTypedInTheEditingWindowClearsTheConsultedData)
   ASSERT_TRUE(seekLawsuit(id));
   DataSet& p = d().processo();
   p.edit();
-  p.setText("PARTEA", QStringLiteral("Fulano"));
-  p.setMemo("ANOTACAO", MemoHeader::line(MemoKind::Anotacao, id.indexKey()) + QStringLiteral("nota\r\n"));
-  p.setLogical("SUSPENSO", true);
+  p.setText(processo::ParteA, QStringLiteral("Fulano"));
+  p.setMemo(processo::Anotacao, MemoHeader::line(MemoKind::Anotacao, id.indexKey()) + QStringLiteral("nota\r\n"));
+  p.setLogical(processo::Suspenso, true);
   ASSERT_TRUE(p.post());
   ASSERT_TRUE(seekLawsuit(id));
 
   d().setLawsuitEditing(true);
   inst.prompt.answer(core::Prompt::Answer::Yes);
   p.edit();
-  p.setText("CHAVEPROC", QStringLiteral("TJ.62"));
+  p.setText(processo::ChaveProc, QStringLiteral("TJ.62"));
   ASSERT_TRUE(p.post());
   EXPECT_TRUE(inst.prompt.saw(
       QStringLiteral("Esta operação vai apagar os dados consultados do processo, deseja continuar?")));
   const LawsuitId now{1, 7, QStringLiteral("TJ.62")};
   ASSERT_TRUE(seekLawsuit(now));
-  EXPECT_EQ(p.text("PARTEA"), QString());
-  EXPECT_EQ(p.logical("SUSPENSO"), std::optional<bool>(false));
-  EXPECT_EQ(p.memo("TRAMITA"), MemoHeader::line(MemoKind::Tramita, now.indexKey()));
-  EXPECT_EQ(p.memo("ANOTACAO"), MemoHeader::line(MemoKind::Anotacao, now.indexKey()) + QStringLiteral("nota\r\n"));
+  EXPECT_EQ(p.text(processo::ParteA), QString());
+  EXPECT_EQ(p.logical(processo::Suspenso), std::optional<bool>(false));
+  EXPECT_EQ(p.memo(processo::Tramita), MemoHeader::line(MemoKind::Tramita, now.indexKey()));
+  EXPECT_EQ(p.memo(processo::Anotacao),
+            MemoHeader::line(MemoKind::Anotacao, now.indexKey()) + QStringLiteral("nota\r\n"));
   EXPECT_EQ(derived(parent), std::nullopt);
   EXPECT_EQ(rowsOf(d().agenda(), id), 0);
   EXPECT_TRUE(d().rekeyed());
@@ -474,19 +476,19 @@ TEST_F(Records, KeyTypedInTheEditingWindowClearsTheConsultedData)
   // Answered No: the key stays as it was.
   inst.prompt.answer(core::Prompt::Answer::No);
   p.edit();
-  p.setText("CHAVEPROC", QStringLiteral("TJ.63"));
-  EXPECT_EQ(p.text("CHAVEPROC"), QStringLiteral("TJ.62"));
+  p.setText(processo::ChaveProc, QStringLiteral("TJ.63"));
+  EXPECT_EQ(p.text(processo::ChaveProc), QStringLiteral("TJ.62"));
   p.cancel();
 
   // Outside the editing window only the headers follow the key.
   d().setLawsuitEditing(false);
   ASSERT_TRUE(seekLawsuit(now));
   p.edit();
-  p.setText("CHAVEPROC", QStringLiteral("TJ.64"));
+  p.setText(processo::ChaveProc, QStringLiteral("TJ.64"));
   ASSERT_TRUE(p.post());
   const LawsuitId last{1, 7, QStringLiteral("TJ.64")};
   ASSERT_TRUE(seekLawsuit(last));
-  EXPECT_TRUE(MemoHeader::isValid(p.memo("OUTROS"), MemoKind::Outros, last.indexKey()));
+  EXPECT_TRUE(MemoHeader::isValid(p.memo(processo::Outros), MemoKind::Outros, last.indexKey()));
   EXPECT_TRUE(d().integrityCheck().passed);
 }
 
@@ -498,11 +500,12 @@ TEST_F(Records, QueryMessageRelatedLawsuitsAndInternetNumber)
   ASSERT_TRUE(seekLawsuit(id));
   DataSet& p = d().processo();
   p.edit();
-  p.setMemo("OUTROS", p.memo("OUTROS") + QStringLiteral("_NumeroInternet=00099\r\n_Chave_1=TJPE:1-2\r\n_Relac_1=Apenso\r\n"));
+  p.setMemo(processo::Outros, p.memo(processo::Outros) +
+                                  QStringLiteral("_NumeroInternet=00099\r\n_Chave_1=TJPE:1-2\r\n_Relac_1=Apenso\r\n"));
   ASSERT_TRUE(p.post());
   ASSERT_TRUE(d().lawsuits().setQueryMessage(id, QStringLiteral("Processo não encontrado no tribunal")));
   ASSERT_TRUE(seekLawsuit(id));
-  const QString outros = p.memo("OUTROS");
+  const QString outros = p.memo(processo::Outros);
   EXPECT_TRUE(MemoHeader::isValid(outros, MemoKind::Outros, id.indexKey()));
   EXPECT_TRUE(outros.contains(QStringLiteral(" --Processo não encontrado no tribunal\r\n")));
   EXPECT_EQ(d().lawsuits().internetNumber(id), QStringLiteral("00099"));
@@ -513,7 +516,7 @@ TEST_F(Records, QueryMessageRelatedLawsuitsAndInternetNumber)
   EXPECT_EQ(d().lawsuits().internetNumber({1, 26, QStringLiteral("NONE")}), QString());
   ASSERT_TRUE(d().lawsuits().clearConsultedData(id));
   ASSERT_TRUE(seekLawsuit(id));
-  EXPECT_EQ(p.memo("OUTROS"), MemoHeader::line(MemoKind::Outros, id.indexKey()));
+  EXPECT_EQ(p.memo(processo::Outros), MemoHeader::line(MemoKind::Outros, id.indexKey()));
 }
 
 TEST_F(Records, LinkingClippingsMarksTheLawsuitNotSeen)
@@ -526,7 +529,7 @@ TEST_F(Records, LinkingClippingsMarksTheLawsuitNotSeen)
   EXPECT_TRUE(d().clippings().linkClippings(QStringLiteral("8001;9999;"), 1, QStringLiteral("TJ.80"), 7));
   EXPECT_EQ(d().clippings().countUnlinked(), 1);
   ASSERT_TRUE(seekLawsuit(id));
-  EXPECT_EQ(d().processo().logical("VISTO"), std::optional<bool>(false));
+  EXPECT_EQ(d().processo().logical(processo::Visto), std::optional<bool>(false));
   EXPECT_TRUE(d().seenChanged());
   EXPECT_TRUE(inst.logHas(QStringLiteral("Recorte 8001 Alterado para [T7] 1 TJ.80")));
   EXPECT_FALSE(d().clippings().linkClippings(QStringLiteral("9998"), 1, QStringLiteral("TJ.80"), 7));
@@ -551,8 +554,8 @@ TEST_F(Records, AccountEntriesAndClientDeletesFollowTheirRules)
   // Moving away from a refused entry does not write it either.
   DataSet& cc = d().ccorrente();
   cc.append();
-  cc.setNumber("CODCLIENTE", 1);
-  cc.setNumber("CREDITO", -2);
+  cc.setNumber(ccorrente::CodCliente, 1);
+  cc.setNumber(ccorrente::Credito, -2);
   EXPECT_THROW(cc.top(), DataSet::Abandoned);
   cc.cancel();
   EXPECT_EQ(cc.table().recordCount(), 0u);
@@ -591,14 +594,14 @@ TEST_F(Records, SecondInsertsOfQueuesAndClippingsAreDroppedSilently)
   for (int i = 0; i < 2; ++i) {
     DataSet& aux = d().pushAux();
     aux.append();
-    aux.setNumber("CODTRIB", 7);
-    aux.setText("CHAVEPROC", QStringLiteral("tj.1"));
+    aux.setNumber(pushaux::CodTrib, 7);
+    aux.setText(pushaux::ChaveProc, QStringLiteral("tj.1"));
     EXPECT_EQ(aux.post(), i == 0);
   }
   DataSet& r = d().recorte();
   for (int i = 0; i < 2; ++i) {
     r.append();
-    r.setText("CODRECORTE", QStringLiteral("123"));
+    r.setText(recorte::CodRecorte, QStringLiteral("123"));
     EXPECT_EQ(r.post(), i == 0);
   }
   EXPECT_EQ(d().pushAux().table().recordCount(), 1u);
@@ -606,14 +609,47 @@ TEST_F(Records, SecondInsertsOfQueuesAndClippingsAreDroppedSilently)
   EXPECT_TRUE(inst.prompt.messages().isEmpty());
 }
 
+TEST_F(Records, PushRegistrationIsStatesTwoThreeAndFive)
+{
+  const struct {
+    const char* state;
+    bool registered;
+  } cases[] = {{"", false}, {"0", false}, {"1", false}, {"2", true},  {"3", true},
+               {"4", false}, {"5", true}, {"6", false}, {"23", false}, {"52", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(LawsuitRecords::isPushRegistered(QLatin1String(c.state)), c.registered) << c.state;
+}
+
+TEST_F(Records, PushRemovalQueuesCourtAndKeyOnceAndRaisesAFailedWrite)
+{
+  LawsuitRecords& lawsuits = d().lawsuits();
+  lawsuits.queueForPushRemoval(7, QStringLiteral("TJ.1"));
+  lawsuits.queueForPushRemoval(7, QStringLiteral("tj.1"));  // the same entry: the key is indexed in upper case
+  lawsuits.queueForPushRemoval(26, QStringLiteral("TJ.1"));
+  DataSet& aux = d().pushAux();
+  EXPECT_EQ(aux.table().recordCount(), 2u);
+  EXPECT_EQ(aux.state(), xbase::Table::State::Browse);
+  aux.selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(aux.seek(QStringLiteral("   7TJ.1")));
+  EXPECT_EQ(aux.integer(pushaux::CodTrib), 7);
+  EXPECT_EQ(aux.text(pushaux::ChaveProc), QStringLiteral("TJ.1"));
+  ASSERT_TRUE(aux.seek(QStringLiteral("  26TJ.1")));
+  EXPECT_EQ(aux.integer(pushaux::CodTrib), 26);
+  EXPECT_TRUE(inst.prompt.messages().isEmpty());
+
+  aux.close();
+  EXPECT_THROW(lawsuits.queueForPushRemoval(8, QStringLiteral("TJ.2")), std::exception);
+  EXPECT_TRUE(inst.prompt.messages().isEmpty());  // the caller tells the user
+}
+
 TEST_F(Records, DuplicateLawsuitPostedFromAWindowIsShownAndLogged)
 {
   lawsuit(1, 7, QStringLiteral("TJ.1"));
   DataSet& p = d().processo();
   p.append();
-  p.setNumber("CODPASTA", 1);
-  p.setNumber("CODTRIB", 7);
-  p.setText("CHAVEPROC", QStringLiteral("tj.1"));
+  p.setNumber(processo::CodPasta, 1);
+  p.setNumber(processo::CodTrib, 7);
+  p.setText(processo::ChaveProc, QStringLiteral("tj.1"));
   EXPECT_FALSE(p.postInteractive(inst.prompt));
   ASSERT_EQ(inst.prompt.messages().size(), 1);
   EXPECT_EQ(inst.prompt.messages().at(0).caption, QStringLiteral("Erro inserindo dados"));
@@ -624,10 +660,10 @@ TEST_F(Records, DuplicateLawsuitPostedFromAWindowIsShownAndLogged)
   DataSet& links = d().links();
   for (int i = 0; i < 2; ++i) {
     links.append();
-    links.setNumber("CODPASTA", 1);
-    links.setNumber("CODTRIB", 7);
-    links.setText("CHAVEPROC", QStringLiteral("TJ.1"));
-    links.setText("PAIFILHO", QStringLiteral("P"));
+    links.setNumber(links::CodPasta, 1);
+    links.setNumber(links::CodTrib, 7);
+    links.setText(links::ChaveProc, QStringLiteral("TJ.1"));
+    links.setText(links::PaiFilho, QStringLiteral("P"));
     if (i == 0)
       EXPECT_TRUE(links.postInteractive(inst.prompt));
     else
@@ -645,16 +681,16 @@ TEST(AppointmentUpgrade, RowsWithoutIdentityGetOneWhenTheStructureIsCompleted)
   TmodDados& d = inst.dados();
   ASSERT_EQ(d.openSession(), TmodDados::OpenOutcome::Opened);
   // AGENDA was created short: no DTCRIACAO yet.
-  ASSERT_LT(d.agenda().table().fieldIndex("DTCRIACAO"), 0);
+  ASSERT_LT(d.agenda().table().fieldIndex(agenda::DtCriacao), 0);
   for (int i = 0; i < 3; ++i) {
     DataSet& a = d.agenda();
     a.append();
-    a.setDate("DATA", QDate(2022, 4, 10 + i));
-    a.setText("HORA", i == 0 ? QStringLiteral("09:15:") : QStringLiteral("14:00"));
-    a.setNumber("CODPASTA", 1);
-    a.setNumber("CODTRIB", 7);
-    a.setText("CHAVEPROC", QStringLiteral("TJ.%1").arg(i));
-    a.setText("COMPROMISS", QStringLiteral("Audiência"));
+    a.setDate(agenda::Data, QDate(2022, 4, 10 + i));
+    a.setText(agenda::Hora, i == 0 ? QStringLiteral("09:15:") : QStringLiteral("14:00"));
+    a.setNumber(agenda::CodPasta, 1);
+    a.setNumber(agenda::CodTrib, 7);
+    a.setText(agenda::ChaveProc, QStringLiteral("TJ.%1").arg(i));
+    a.setText(agenda::Compromiss, QStringLiteral("Audiência"));
     ASSERT_TRUE(a.post());
   }
   d.closeAll();
@@ -665,12 +701,12 @@ TEST(AppointmentUpgrade, RowsWithoutIdentityGetOneWhenTheStructureIsCompleted)
   a.selectTag(QStringLiteral("IXDATA"));
   QStringList stamps;
   for (bool ok = a.top(); ok && !a.eof(); ok = a.skip()) {
-    const QString stamp = a.text("DTCRIACAO");
+    const QString stamp = a.text(agenda::DtCriacao);
     EXPECT_EQ(stamp.size(), 29);
     stamps.append(stamp);
-    EXPECT_EQ(a.date("DTCONCLUSO"), a.date("DATA"));
-    EXPECT_EQ(a.text("HRCONCLUSO"), a.text("HORA"));
-    EXPECT_FALSE(a.text("HORA").endsWith(u':'));
+    EXPECT_EQ(a.date(agenda::DtConcluso), a.date(agenda::Data));
+    EXPECT_EQ(a.text(agenda::HrConcluso), a.text(agenda::Hora));
+    EXPECT_FALSE(a.text(agenda::Hora).endsWith(u':'));
   }
   ASSERT_EQ(stamps.size(), 3);
   EXPECT_LT(stamps.at(0), stamps.at(1));

@@ -4,6 +4,7 @@
 #include "sessionfixture.h"
 
 #include "storage/clippingrecords.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/integritycheck.h"
 #include "storage/lawsuitrecords.h"
@@ -177,7 +178,8 @@ TEST(Session, ExistingInstallationOpensAndPassesTheCheck)
   EXPECT_EQ(d.clippings().countUnlinked(), 61);  // 69 unlinked, 8 of them in the trash
   d.processo().selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(d.processo().seek(kDamagedOutros.indexKey()));
-  EXPECT_TRUE(d.processo().memo("TRAMITA").startsWith(MemoHeader::line(MemoKind::Tramita, kDamagedOutros.indexKey())));
+  EXPECT_TRUE(
+      d.processo().memo(processo::Tramita).startsWith(MemoHeader::line(MemoKind::Tramita, kDamagedOutros.indexKey())));
 
   RecordingProgress progress;
   const IntegrityReport report = d.integrityCheck(&progress);
@@ -269,16 +271,19 @@ TEST(Session, DamagedInstallationFailsTheCheckNamingTheLawsuitsAndRecoveryMendsI
   EXPECT_TRUE(inst.logHas(QStringLiteral("Tramitações corrompidas foram removidas em 01.6620183-37.2014.8.26.0554")));
   EXPECT_TRUE(inst.logHas(QStringLiteral("Cabeçalho (Outros) corrompidos foram removidos em NJ.0528527-06.2014.8.17.0990")));
   EXPECT_TRUE(inst.logHas(QStringLiteral("[RestauraDb] Banco corrigido com sucesso")));
-  EXPECT_EQ(memoOf(inst, kDamagedTramita, "TRAMITA"), MemoHeader::line(MemoKind::Tramita, kDamagedTramita.indexKey()));
-  EXPECT_EQ(memoOf(inst, kDamagedOutros, "OUTROS"), MemoHeader::line(MemoKind::Outros, kDamagedOutros.indexKey()));
+  EXPECT_EQ(memoOf(inst, kDamagedTramita, processo::Tramita),
+            MemoHeader::line(MemoKind::Tramita, kDamagedTramita.indexKey()));
+  EXPECT_EQ(memoOf(inst, kDamagedOutros, processo::Outros),
+            MemoHeader::line(MemoKind::Outros, kDamagedOutros.indexKey()));
   // The other memos of the mended lawsuits are untouched.
-  EXPECT_GT(memoOf(inst, kDamagedTramita, "OUTROS").size(), MemoHeader::line(MemoKind::Outros, kDamagedTramita.indexKey()).size());
+  EXPECT_GT(memoOf(inst, kDamagedTramita, processo::Outros).size(),
+            MemoHeader::line(MemoKind::Outros, kDamagedTramita.indexKey()).size());
 
   report = d.integrityCheck();
   EXPECT_TRUE(report.passed) << report.problems.join(u'\n').toStdString();
   EXPECT_TRUE(report.repairs.isEmpty());
   // The records hidden by the lowered count are back.
-  EXPECT_NE(memoOf(inst, kHiddenByCount, "TRAMITA"), QStringLiteral("<missing>"));
+  EXPECT_NE(memoOf(inst, kHiddenByCount, processo::Tramita), QStringLiteral("<missing>"));
   ASSERT_EQ(d.openSession(), TmodDados::OpenOutcome::Opened);
   EXPECT_EQ(d.processo().table().recordCount(), 406u);
 }
@@ -305,9 +310,9 @@ TEST(Session, AbnormalEndWithAForeignTramitaHeaderRunsTheCheckAndEnds)
   // Lawsuit A's history now begins with lawsuit B's header line.
   const LawsuitId a{1, 12, QStringLiteral("NJ.9833389-69.2013.5.02.0382")};
   const LawsuitId b{5, 101, QStringLiteral("01.9831097-54.2015.4.05.8300")};
-  const QString history = memoOf(inst, a, "TRAMITA");
+  const QString history = memoOf(inst, a, processo::Tramita);
   ASSERT_TRUE(history.startsWith(MemoHeader::line(MemoKind::Tramita, a.indexKey())));
-  setMemoOf(inst, a, "TRAMITA",
+  setMemoOf(inst, a, processo::Tramita,
             MemoHeader::rewrite(history, MemoKind::Tramita, b.indexKey()));
   inst.config().setRunCounter(1);  // the last run never closed
 
@@ -325,8 +330,8 @@ TEST(Session, AbnormalEndWithAForeignTramitaHeaderRunsTheCheckAndEnds)
     EXPECT_TRUE(inst.logHas(QString::fromUtf8(line))) << line;
 
   ASSERT_TRUE(d.recover());
-  EXPECT_EQ(memoOf(inst, a, "TRAMITA"), MemoHeader::line(MemoKind::Tramita, a.indexKey()));
-  EXPECT_TRUE(memoOf(inst, b, "TRAMITA").startsWith(MemoHeader::line(MemoKind::Tramita, b.indexKey())));
+  EXPECT_EQ(memoOf(inst, a, processo::Tramita), MemoHeader::line(MemoKind::Tramita, a.indexKey()));
+  EXPECT_TRUE(memoOf(inst, b, processo::Tramita).startsWith(MemoHeader::line(MemoKind::Tramita, b.indexKey())));
   EXPECT_TRUE(d.integrityCheck().passed);
   // Sound data now: the next start opens normally and counts itself.
   EXPECT_EQ(d.openSession(), TmodDados::OpenOutcome::Opened);

@@ -1,6 +1,7 @@
 // The table definitions and the structure file: the script declares every
 // table as the existing data directories have it, reads back to the same
 // definitions, and its version line decides when it is rewritten.
+#include "storage/fieldnames.h"
 #include "storage/structurefile.h"
 #include "storage/tabledefinitions.h"
 
@@ -70,16 +71,16 @@ TEST(TableDefinitions, FallbacksAreShortAndRebuildTagsDifferWhereStated)
     return false;
   };
   const auto& proc = TableDefinitions::of(TableId::Processo);
-  EXPECT_FALSE(has(proc.fallback, "VALOR"));
-  EXPECT_FALSE(has(proc.fallback, "MSGERRO"));
+  EXPECT_FALSE(has(proc.fallback, storage::processo::Valor));
+  EXPECT_FALSE(has(proc.fallback, storage::processo::MsgErro));
   EXPECT_EQ(proc.fallback.tags.size(), 3u);
   EXPECT_TRUE(sameTags(proc.fallback, proc.rebuild));
   EXPECT_TRUE(sameFields(proc.structure, proc.rebuild));
   const auto& agenda = TableDefinitions::of(TableId::Agenda);
-  EXPECT_FALSE(has(agenda.fallback, "DTCRIACAO"));
+  EXPECT_FALSE(has(agenda.fallback, storage::agenda::DtCriacao));
   EXPECT_EQ(agenda.rebuild.tags.at(1).expression, agenda.fallback.tags.at(1).expression);
   EXPECT_EQ(TableDefinitions::of(TableId::Clientes).rebuild.tags.at(0).expression, "Trim(Upper(Nome))");
-  EXPECT_FALSE(has(TableDefinitions::of(TableId::Clientes).fallback, "ATIVO"));
+  EXPECT_FALSE(has(TableDefinitions::of(TableId::Clientes).fallback, storage::clientes::Ativo));
   EXPECT_FALSE(TableDefinitions::of(TableId::Recorte).fallback.tags.at(1).descending);
   for (const TableSpec& spec : TableDefinitions::all())
     for (const auto& t : spec.structure.tags)

@@ -6,6 +6,7 @@
 #include "core/serviceaddresses.h"
 
 #include "storage/creationstamp.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/memoheader.h"
@@ -127,30 +128,32 @@ void writeLawsuit(storage::TmodDados& d, int folder, const DemoLawsuit& l, const
     throw core::Error(QStringLiteral("Processo não gravado: ") + l.key);
   d.changeLog().setOrigin(QStringLiteral("demo"));
   p.edit();
-  p.setText("NOME", l.name);
-  p.setNumber("VALOR", l.value);
-  p.setText("FASE", l.phase);
-  p.setText("TITPARTEA", l.titleA);
-  p.setText("PARTEA", l.partyA);
-  p.setText("TITADVPTEA", QStringLiteral("Advogado"));
-  p.setText("ADVPARTEA", l.lawyerA);
-  p.setText("TITPARTEB", l.titleB);
-  p.setText("PARTEB", l.partyB);
-  p.setText("TITADVPTEB", QStringLiteral("Advogado"));
-  p.setText("ADVPARTEB", l.lawyerB);
-  p.setText("RELATOR", l.judge);
-  p.setDate("DTPROXAUD", l.hearing);
-  p.setText("HRPROXAUD", l.hearing.isValid() ? l.hearingTime : QString());
-  p.setDate("DTULTTRAM", l.history.empty() ? QDate() : l.history.front().date);
-  p.setLogical("SUSPENSO", l.suspended);
-  p.setLogical("VISTO", l.seen);
+  p.setText(storage::processo::Nome, l.name);
+  p.setNumber(storage::processo::Valor, l.value);
+  p.setText(storage::processo::Fase, l.phase);
+  p.setText(storage::processo::TitParteA, l.titleA);
+  p.setText(storage::processo::ParteA, l.partyA);
+  p.setText(storage::processo::TitAdvPteA, QStringLiteral("Advogado"));
+  p.setText(storage::processo::AdvParteA, l.lawyerA);
+  p.setText(storage::processo::TitParteB, l.titleB);
+  p.setText(storage::processo::ParteB, l.partyB);
+  p.setText(storage::processo::TitAdvPteB, QStringLiteral("Advogado"));
+  p.setText(storage::processo::AdvParteB, l.lawyerB);
+  p.setText(storage::processo::Relator, l.judge);
+  p.setDate(storage::processo::DtProxAud, l.hearing);
+  p.setText(storage::processo::HrProxAud, l.hearing.isValid() ? l.hearingTime : QString());
+  p.setDate(storage::processo::DtUltTram, l.history.empty() ? QDate() : l.history.front().date);
+  p.setLogical(storage::processo::Suspenso, l.suspended);
+  p.setLogical(storage::processo::Visto, l.seen);
   const QString key = id.indexKey();
   if (!l.history.empty())
-    p.setMemo("TRAMITA", historyMemo(storage::MemoHeader::line(storage::MemoKind::Tramita, key), l.history));
+    p.setMemo(storage::processo::Tramita,
+              historyMemo(storage::MemoHeader::line(storage::MemoKind::Tramita, key), l.history));
   if (!l.annotation.isEmpty())
-    p.setMemo("ANOTACAO", storage::MemoHeader::line(storage::MemoKind::Anotacao, key) + l.annotation + "\r\n");
-  p.setDate("DTULTCONS", l.lastQuery);
-  p.setText("HRULTCONS", l.lastQuery.isValid() ? now.toString(QStringLiteral("hh:mm")) : QString());
+    p.setMemo(storage::processo::Anotacao,
+              storage::MemoHeader::line(storage::MemoKind::Anotacao, key) + l.annotation + "\r\n");
+  p.setDate(storage::processo::DtUltCons, l.lastQuery);
+  p.setText(storage::processo::HrUltCons, l.lastQuery.isValid() ? now.toString(QStringLiteral("hh:mm")) : QString());
   if (!p.post())
     throw core::Error(QStringLiteral("Processo não gravado: ") + l.key);
   if (!l.queryError.isEmpty())
@@ -162,16 +165,16 @@ void writeHearing(storage::TmodDados& d, int folder, const DemoLawsuit& l, const
   storage::DataSet& a = d.agenda();
   d.changeLog().setOrigin(QStringLiteral("demo"));
   a.append();
-  a.setText("DTCRIACAO", storage::creationStamp(stamp));
-  a.setDate("DATA", l.hearing);
-  a.setText("HORA", l.hearingTime);
-  a.setNumber("CODPASTA", folder);
-  a.setNumber("CODTRIB", l.court);
-  a.setText("CHAVEPROC", core::indexUpper(l.key));
-  a.setText("AUTOMATICO", QStringLiteral("*"));
-  a.setText("COMPROMISS", QStringLiteral("Audiência: ") + l.name);
-  a.setDate("DTCONCLUSO", l.hearing);
-  a.setText("HRCONCLUSO", l.hearingTime);
+  a.setText(storage::agenda::DtCriacao, storage::creationStamp(stamp));
+  a.setDate(storage::agenda::Data, l.hearing);
+  a.setText(storage::agenda::Hora, l.hearingTime);
+  a.setNumber(storage::agenda::CodPasta, folder);
+  a.setNumber(storage::agenda::CodTrib, l.court);
+  a.setText(storage::agenda::ChaveProc, core::indexUpper(l.key));
+  a.setText(storage::agenda::Automatico, QStringLiteral("*"));
+  a.setText(storage::agenda::Compromiss, QStringLiteral("Audiência: ") + l.name);
+  a.setDate(storage::agenda::DtConcluso, l.hearing);
+  a.setText(storage::agenda::HrConcluso, l.hearingTime);
   if (!a.post())
     throw core::Error(QStringLiteral("Compromisso não gravado: ") + l.key);
 }

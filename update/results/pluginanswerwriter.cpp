@@ -9,6 +9,7 @@
 #include "agenda/agendarecords.h"
 #include "storage/creationstamp.h"
 #include "storage/engineerror.h"
+#include "storage/fieldnames.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
@@ -41,9 +42,15 @@ struct PartyListNames {
   const char* fields[4];   // PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx
 };
 const PartyListNames kParties[] = {
-    {"Tit_Parte_A", "Tit_Adv_Parte_A", "Advogado_Parte_A", "Parte_A_", {"PARTEA", "TITPARTEA", "TITADVPTEA", "ADVPARTEA"}},
-    {"Tit_Parte_B", "Tit_Adv_Parte_B", "Advogado_Parte_B", "Parte_B_", {"PARTEB", "TITPARTEB", "TITADVPTEB", "ADVPARTEB"}},
-    {"Tit_Parte_C", "Tit_Adv_Parte_C", "Advogado_Parte_C", "Parte_C_", {"PARTEC", "TITPARTEC", "TITADVPTEC", "ADVPARTEC"}},
+    {"Tit_Parte_A", "Tit_Adv_Parte_A", "Advogado_Parte_A", "Parte_A_",
+     {storage::processo::ParteA, storage::processo::TitParteA, storage::processo::TitAdvPteA,
+      storage::processo::AdvParteA}},
+    {"Tit_Parte_B", "Tit_Adv_Parte_B", "Advogado_Parte_B", "Parte_B_",
+     {storage::processo::ParteB, storage::processo::TitParteB, storage::processo::TitAdvPteB,
+      storage::processo::AdvParteB}},
+    {"Tit_Parte_C", "Tit_Adv_Parte_C", "Advogado_Parte_C", "Parte_C_",
+     {storage::processo::ParteC, storage::processo::TitParteC, storage::processo::TitAdvPteC,
+      storage::processo::AdvParteC}},
 };
 
 QString value(const QStringList& lines, const char* name) { return NameValueLines::value(lines, QLatin1String(name)); }
@@ -86,18 +93,19 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
   {
     storage::LawsuitEditScope edit(d_, folder, court, key, kNotFound);
     storage::DataSet& p = edit.record();
-    const QString stored = p.text("CHAVEPROC");
+    const QString stored = p.text(storage::processo::ChaveProc);
     const QString answered = value(main, "CHAVE");
     if (!sameKey(stored, answered) || !sameKey(answered, key))
       throw core::Error(QStringLiteral("Resposta incorreta (") + answered + QStringLiteral(") para o processo ") +
                         stored + QStringLiteral(" seek em ") + key);
-    p.setBlank("ERRO");
-    p.setBlank("MSGERRO");
-    p.setBlank("DTERRO");
+    p.setBlank(storage::processo::Erro);
+    p.setBlank(storage::processo::MsgErro);
+    p.setBlank(storage::processo::DtErro);
     writeParties(p, main);
-    p.setText("RELATOR", value(main, "Relator"));
-    p.setText("REVISOR", value(main, "Revisor"));
-    p.setText("PROCRELAC", NameValueLines::numbered(main, QStringLiteral("Cod_Proc_Rel_")).join(kLines));
+    p.setText(storage::processo::Relator, value(main, "Relator"));
+    p.setText(storage::processo::Revisor, value(main, "Revisor"));
+    p.setText(storage::processo::ProcRelac,
+              NameValueLines::numbered(main, QStringLiteral("Cod_Proc_Rel_")).join(kLines));
     changed = writeHistory(p, edit.indexKey(), answer);
 
     QStringList others;
@@ -107,11 +115,11 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
     const QString internetNumber = value(main, "NumeroInternet").trimmed();
     if (!internetNumber.isEmpty() && internetNumber != stored)
       others.append(QStringLiteral("_numeroInternet=") + internetNumber);
-    p.setMemo("OUTROS", storage::MemoHeader::line(storage::MemoKind::Outros, edit.indexKey()) +
+    p.setMemo(storage::processo::Outros, storage::MemoHeader::line(storage::MemoKind::Outros, edit.indexKey()) +
                             TramitaLines::join(others));
 
     // Next hearing.
-    const HearingFields before{p.date("DTPROXAUD"), p.text("HRPROXAUD")};
+    const HearingFields before{p.date(storage::processo::DtProxAud), p.text(storage::processo::HrProxAud)};
     HearingFields after = before;
     const QString dateText = value(main, "dt_prox_aud").trimmed();
     const QDate today = d_.now().date();
@@ -132,13 +140,13 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
       agendaDate = before.date.toString(QStringLiteral("dd/MM/yyyy"));
       agendaTime = before.time;
     }
-    p.setDate("DTPROXAUD", after.date);
-    p.setText("HRPROXAUD", after.time);
+    p.setDate(storage::processo::DtProxAud, after.date);
+    p.setText(storage::processo::HrProxAud, after.time);
     const QDateTime now = d_.now();
-    p.setDate("DTULTCONS", now.date());
-    p.setText("HRULTCONS", now.time().toString(QStringLiteral("HH:mm")));
+    p.setDate(storage::processo::DtUltCons, now.date());
+    p.setText(storage::processo::HrUltCons, now.time().toString(QStringLiteral("HH:mm")));
     if (after.text() != before.text()) {
-      p.setLogical("VISTO", false);
+      p.setLogical(storage::processo::Visto, false);
       changed = true;
     }
     edit.post(QStringLiteral("Guarda dados da consulta"));
@@ -164,7 +172,7 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
 {
   TramitaList fresh;
   fresh.carregaTramita(answer.history);
-  const QString storedMemo = p.memo("TRAMITA");
+  const QString storedMemo = p.memo(storage::processo::Tramita);
   TramitaList merged;  // the stored history, with the new entries merged in front
   merged.carregaPrimeiro(storedMemo);
   const bool replace = value(answer.main, "EliminaTramitaOld").trimmed().toLower() == QLatin1String("true");
@@ -181,12 +189,12 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
   if (!changed && !replace)
     return false;
   if (changed)
-    p.setLogical("VISTO", false);
+    p.setLogical(storage::processo::Visto, false);
   if (!result->isEmpty()) {
     QString memo = storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey);
     result->appendTextoTramita(memo);
-    p.setMemo("TRAMITA", memo);
-    p.setDate("DTULTTRAM", dmy(result->at(0).date().toString()));
+    p.setMemo(storage::processo::Tramita, memo);
+    p.setDate(storage::processo::DtUltTram, dmy(result->at(0).date().toString()));
   }
   return changed;
 }
@@ -196,21 +204,22 @@ bool PluginAnswerWriter::guardaErroPlugin(int folder, int court, const QString& 
   try {
     storage::LawsuitEditScope edit(d_, folder, court, key, kNotFound);
     storage::DataSet& p = edit.record();
-    const QString stored = p.text("CHAVEPROC");
+    const QString stored = p.text(storage::processo::ChaveProc);
     if (!sameKey(stored, key)) {
       d_.log(QStringLiteral("Resposta [Erro] incorreta para o processo ") + stored);
       return false;
     }
     const QDateTime now = d_.now();
-    p.setText("ERRO", QStringLiteral("_ERRO_"));
-    p.setText("MSGERRO", message);
-    p.setText("DTERRO", storage::creationStamp(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))));
-    QStringList outros = TramitaLines::split(p.memo("OUTROS"));
+    p.setText(storage::processo::Erro, QStringLiteral("_ERRO_"));
+    p.setText(storage::processo::MsgErro, message);
+    p.setText(storage::processo::DtErro,
+              storage::creationStamp(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))));
+    QStringList outros = TramitaLines::split(p.memo(storage::processo::Outros));
     NameValueLines::set(outros, QStringLiteral("MsgErro"),
                         now.toString(QStringLiteral("dd/MM/yyyy - HH:mm")) + QStringLiteral(" -- ") +
                             CourtText::oneLine(message));
-    p.setMemo("OUTROS", storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros,
-                                                     edit.indexKey()));
+    p.setMemo(storage::processo::Outros,
+              storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros, edit.indexKey()));
     edit.post(QStringLiteral("Guarda erro da consulta"));
     return true;
   } catch (const std::exception& e) {

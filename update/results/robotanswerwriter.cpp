@@ -11,6 +11,7 @@
 #include "agenda/agendarecords.h"
 #include "storage/creationstamp.h"
 #include "storage/engineerror.h"
+#include "storage/fieldnames.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
@@ -36,13 +37,18 @@ const QString kProcessingFailed = QStringLiteral("Falha no processamento");
 
 // PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx of parties A, B, C.
 const char* const kPartyFields[kParties][4] = {
-    {"PARTEA", "TITPARTEA", "TITADVPTEA", "ADVPARTEA"},
-    {"PARTEB", "TITPARTEB", "TITADVPTEB", "ADVPARTEB"},
-    {"PARTEC", "TITPARTEC", "TITADVPTEC", "ADVPARTEC"},
+    {storage::processo::ParteA, storage::processo::TitParteA, storage::processo::TitAdvPteA,
+     storage::processo::AdvParteA},
+    {storage::processo::ParteB, storage::processo::TitParteB, storage::processo::TitAdvPteB,
+     storage::processo::AdvParteB},
+    {storage::processo::ParteC, storage::processo::TitParteC, storage::processo::TitAdvPteC,
+     storage::processo::AdvParteC},
 };
 // Cleared when an answer lists its parties.
-const char* const kClearedPartyFields[] = {"TITPARTEB", "TITADVPTEB", "ADVPARTEB", "PARTEC",
-                                           "TITPARTEC", "TITADVPTEC", "ADVPARTEC"};
+const char* const kClearedPartyFields[] = {storage::processo::TitParteB, storage::processo::TitAdvPteB,
+                                           storage::processo::AdvParteB, storage::processo::ParteC,
+                                           storage::processo::TitParteC, storage::processo::TitAdvPteC,
+                                           storage::processo::AdvParteC};
 
 // Errors that mean the lawsuit's number will never be found.
 const QStringList kObsoleteTypes{QStringLiteral("TIPO_PROCESSO_OBSOLETO"), QStringLiteral("TIPO_PROCESSO_INVALIDO")};
@@ -120,28 +126,28 @@ bool RobotAnswerWriter::writeAnswer(const RobotAnswer& answer)
     writeParties(p, lawsuit.value(QStringLiteral("partes")).toArray());
     writeTitle(p);
     changed = writeHistory(p, edit.indexKey(), answer);
-    p.setMemo("OUTROS",
+    p.setMemo(storage::processo::Outros,
               storage::MemoHeader::line(storage::MemoKind::Outros, edit.indexKey()) +
                   TramitaLines::join(otherLines(p, answer)));
 
-    hearingBefore = HearingFields{p.date("DTPROXAUD"), p.text("HRPROXAUD")};
+    hearingBefore = HearingFields{p.date(storage::processo::DtProxAud), p.text(storage::processo::HrProxAud)};
     const QJsonValue audiencia = lawsuit.value(QStringLiteral("audiencia"));
     hearing = RobotHearing::decide(hearingBefore,
                                    audiencia.isObject() ? std::optional(audiencia.toObject()) : std::nullopt,
                                    d_.now(), clearHearings());
     if (!hearing.note.isEmpty())
       d_.log(hearing.note);
-    p.setDate("DTPROXAUD", hearing.fields.date);
-    p.setText("HRPROXAUD", hearing.fields.time);
-    p.setDate("DTULTCONS", answer.when.date());
-    p.setText("HRULTCONS", answer.when.time().toString(QStringLiteral("HH:mm")));
+    p.setDate(storage::processo::DtProxAud, hearing.fields.date);
+    p.setText(storage::processo::HrProxAud, hearing.fields.time);
+    p.setDate(storage::processo::DtUltCons, answer.when.date());
+    p.setText(storage::processo::HrUltCons, answer.when.time().toString(QStringLiteral("HH:mm")));
     if (hearing.fields.text() != hearingBefore.text()) {
-      p.setLogical("VISTO", false);
+      p.setLogical(storage::processo::Visto, false);
       changed = true;
     }
-    p.setBlank("ERRO");
-    p.setBlank("MSGERRO");
-    p.setBlank("DTERRO");
+    p.setBlank(storage::processo::Erro);
+    p.setBlank(storage::processo::MsgErro);
+    p.setBlank(storage::processo::DtErro);
     edit.post(QStringLiteral("Guarda dados da consulta"));
   }
   if (hooks_.dequeue)
@@ -186,12 +192,12 @@ void RobotAnswerWriter::writeParties(storage::DataSet& p, const QJsonArray& part
 
 void RobotAnswerWriter::writeTitle(storage::DataSet& p)
 {
-  const QString name = p.text("NOME");
+  const QString name = p.text(storage::processo::Nome);
   if (!name.trimmed().isEmpty() && !PartyNames::looksAbbreviated(name))
     return;
-  const QString title = PartyNames::title(p.text("PARTEA"), p.text("PARTEB"));
+  const QString title = PartyNames::title(p.text(storage::processo::ParteA), p.text(storage::processo::ParteB));
   if (!title.isEmpty())
-    p.setText("NOME", title);
+    p.setText(storage::processo::Nome, title);
 }
 
 bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKey, const RobotAnswer& answer)
@@ -218,7 +224,7 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
   if (fresh.isEmpty())
     return false;
 
-  const QString storedMemo = p.memo("TRAMITA");
+  const QString storedMemo = p.memo(storage::processo::Tramita);
   TramitaList stored;
   stored.carregaPrimeiro(storedMemo);
   const bool changed = core::htmlToText(fresh.primeiroAndamento()) != core::htmlToText(stored.primeiroAndamento());
@@ -234,11 +240,11 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
   QString memo = storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey);
   fresh.appendTextoTramita(memo);
   if (changed) {
-    p.setLogical("VISTO", false);
+    p.setLogical(storage::processo::Visto, false);
     memo += QStringLiteral("dtAlteracao=") + CourtText::changeMoment(answer.when) + QStringLiteral("\r\n");
   }
-  p.setMemo("TRAMITA", memo);
-  p.setDate("DTULTTRAM", dmy(fresh.at(0).date().toString()));
+  p.setMemo(storage::processo::Tramita, memo);
+  p.setDate(storage::processo::DtUltTram, dmy(fresh.at(0).date().toString()));
   return changed;
 }
 
@@ -263,7 +269,7 @@ QStringList RobotAnswerWriter::otherLines(storage::DataSet& p, const RobotAnswer
     lines.append(QStringLiteral("_Relac_") + n + u'=' + (text.isEmpty() ? relatedKey : text));
     lines.append(QStringLiteral("_Chave_") + n + u'=' + QString::number(court) + u':' + relatedKey);
   }
-  p.setText("PROCRELAC", related.join(QStringLiteral("\r\n")));
+  p.setText(storage::processo::ProcRelac, related.join(QStringLiteral("\r\n")));
 
   int i = 0;
   for (const QJsonValue& v : answer.lawsuit.value(QStringLiteral("outros")).toArray()) {
@@ -275,7 +281,7 @@ QStringList RobotAnswerWriter::otherLines(storage::DataSet& p, const RobotAnswer
   if (!answer.newNumber.isEmpty())
     lines.append(QStringLiteral("_numeroInternet=") + answer.newNumber);
   if (textOf(answer.meta, "SuspendeConsulta").toLower() == QLatin1String("true")) {
-    p.setLogical("SUSPENSO", true);
+    p.setLogical(storage::processo::Suspenso, true);
     d_.log(answer.key() + QStringLiteral(" SuspendeConsulta=true"));
   } else if (answer.hasMeta && !answer.meta.isEmpty()) {
     lines.append(QStringLiteral("meta=") + QString::fromUtf8(QJsonDocument(answer.meta).toJson(QJsonDocument::Compact)));
@@ -291,30 +297,30 @@ bool RobotAnswerWriter::guardaErroRobot(int folder, int court, const QString& ne
     storage::DataSet& p = edit.record();
     if (hooks_.addOccurrence)
       hooks_.addOccurrence(edit.indexKey(), message);
-    const QString storedKey = p.text("CHAVEPROC");
+    const QString storedKey = p.text(storage::processo::ChaveProc);
     if (core::indexUpper(storedKey) != core::indexUpper(key)) {
       d_.log(QStringLiteral("Resposta [Erro] incorreta para o processo ") + storedKey);
       return false;
     }
     QString text = message;
-    const bool neverQueried = p.isBlank("DTULTCONS");
-    const bool sameAgain = p.text("ERRO") == type.left(40).trimmed();
+    const bool neverQueried = p.isBlank(storage::processo::DtUltCons);
+    const bool sameAgain = p.text(storage::processo::Erro) == type.left(40).trimmed();
     if (kObsoleteTypes.contains(type) || (neverQueried && sameAgain && kRepeatedTypes.contains(type))) {
-      p.setLogical("SUSPENSO", true);
+      p.setLogical(storage::processo::Suspenso, true);
       text += QStringLiteral(" [SUSPENSO]");
       d_.log(QStringLiteral("Processo suspendido automaticamente ") + key);
     }
-    p.setText("ERRO", type);
-    p.setText("MSGERRO", text);
-    p.setText("DTERRO", storage::creationStamp(when));
-    QStringList outros = TramitaLines::split(p.memo("OUTROS"));
+    p.setText(storage::processo::Erro, type);
+    p.setText(storage::processo::MsgErro, text);
+    p.setText(storage::processo::DtErro, storage::creationStamp(when));
+    QStringList outros = TramitaLines::split(p.memo(storage::processo::Outros));
     NameValueLines::set(outros, QStringLiteral("MsgErro"),
                         CourtText::dateTime(when) + QStringLiteral(" -- ") + type + QStringLiteral(": ") +
                             CourtText::oneLine(text));
     if (!newNumber.isEmpty())
       NameValueLines::set(outros, QStringLiteral("_numeroInternet"), newNumber);
-    p.setMemo("OUTROS", storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros,
-                                                     edit.indexKey()));
+    p.setMemo(storage::processo::Outros,
+              storage::MemoHeader::rewrite(TramitaLines::join(outros), storage::MemoKind::Outros, edit.indexKey()));
     edit.post(QStringLiteral("Guarda erro da consulta - ") + type + u':' + text);
     return true;
   } catch (const storage::LawsuitEditScope::Missing& e) {

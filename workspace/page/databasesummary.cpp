@@ -2,6 +2,7 @@
 
 #include "workspace/page/htmltext.h"
 
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 namespace workspace {
@@ -15,8 +16,8 @@ void DatabaseSummary::append(QStringList& out, const QDate& today)
   int total = 0, suspended = 0, errors = 0, idle = 0;
   try {
     xbase::Table& t = d_.processo().table();
-    const size_t fSuspended = t.field("SUSPENSO"), fError = t.field("ERRO"), fLastMove = t.field("DTULTTRAM"),
-                 fLastQuery = t.field("DTULTCONS");
+    const size_t fSuspended = t.field(storage::processo::Suspenso), fError = t.field(storage::processo::Erro),
+                 fLastMove = t.field(storage::processo::DtUltTram), fLastQuery = t.field(storage::processo::DtUltCons);
     for (bool more = t.top(); more && !t.eof(); more = t.skip(1)) {
       ++total;
       const bool isSuspended = t.logical(fSuspended).value_or(false);

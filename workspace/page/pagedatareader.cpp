@@ -5,7 +5,9 @@
 #include "workspace/page/movementreader.h"
 #include "workspace/page/summonsreader.h"
 
+#include "agenda/appointmentreader.h"
 #include "storage/docsfolder.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/memoheader.h"
 #include "storage/outrosmemo.h"
@@ -70,7 +72,7 @@ std::optional<LawsuitPageData> PageDataReader::read(const storage::LawsuitId& id
 
   // Related lawsuits need the tree.
   const QStringList related = storage::OutrosMemo::relatedLawsuits(
-      out.outrosDamaged ? QString() : p.memo("OUTROS"), id.court, [this](const QString& shortName) {
+      out.outrosDamaged ? QString() : p.memo(storage::processo::Outros), id.court, [this](const QString& shortName) {
         const int code = courts_.code(shortName);
         return code > 0 ? QString::number(code) : QString();
       });
@@ -94,34 +96,35 @@ void PageDataReader::readRecord(const storage::LawsuitId& id, LawsuitPageData& o
   out.folder = id.folder;
   out.court = id.court;
   out.folderName = d_.folders().folderName(id.folder);
-  out.number = p.text("CHAVEPROC");
+  out.number = p.text(storage::processo::ChaveProc);
   out.courtShortName = courts_.shortName(id.court);
   out.courtPageUrl = courts_.url(out.courtShortName, LawsuitPageBuilder::queryType(out.number));
-  out.name = p.text("NOME");
-  out.phase = p.text("FASE");
-  const char* const fields[3][4] = {{"TITPARTEA", "PARTEA", "TITADVPTEA", "ADVPARTEA"},
-                                    {"TITPARTEB", "PARTEB", "TITADVPTEB", "ADVPARTEB"},
-                                    {"TITPARTEC", "PARTEC", "TITADVPTEC", "ADVPARTEC"}};
+  out.name = p.text(storage::processo::Nome);
+  out.phase = p.text(storage::processo::Fase);
+  using namespace storage::processo;
+  const char* const fields[3][4] = {{TitParteA, ParteA, TitAdvPteA, AdvParteA},
+                                    {TitParteB, ParteB, TitAdvPteB, AdvParteB},
+                                    {TitParteC, ParteC, TitAdvPteC, AdvParteC}};
   for (int i = 0; i < 3; ++i)
     out.parties[size_t(i)] = {p.text(fields[i][0]), p.text(fields[i][1]), p.text(fields[i][2]), p.text(fields[i][3])};
-  out.relator = p.text("RELATOR");
-  out.revisor = p.text("REVISOR");
-  out.relatedCode = p.text("PROCRELAC");
-  out.nextHearing = p.date("DTPROXAUD");
-  out.nextHearingTime = p.text("HRPROXAUD");
-  out.lastMovement = p.date("DTULTTRAM");
-  out.lastQuery = p.date("DTULTCONS");
-  out.lastQueryTime = p.text("HRULTCONS");
-  out.suspended = p.logical("SUSPENSO").value_or(false);
-  out.error = p.text("ERRO");
-  out.errorMessage = p.text("MSGERRO");
-  out.errorTime = core::isoToDateTime(p.text("DTERRO"));
+  out.relator = p.text(storage::processo::Relator);
+  out.revisor = p.text(storage::processo::Revisor);
+  out.relatedCode = p.text(storage::processo::ProcRelac);
+  out.nextHearing = p.date(storage::processo::DtProxAud);
+  out.nextHearingTime = p.text(storage::processo::HrProxAud);
+  out.lastMovement = p.date(storage::processo::DtUltTram);
+  out.lastQuery = p.date(storage::processo::DtUltCons);
+  out.lastQueryTime = p.text(storage::processo::HrUltCons);
+  out.suspended = p.logical(storage::processo::Suspenso).value_or(false);
+  out.error = p.text(storage::processo::Erro);
+  out.errorMessage = p.text(storage::processo::MsgErro);
+  out.errorTime = core::isoToDateTime(p.text(storage::processo::DtErro));
 }
 
 void PageDataReader::readMemos(const storage::LawsuitId& id, const Context& context, LawsuitPageData& out)
 {
   storage::DataSet& p = d_.processo();
-  const QString outros = p.memo("OUTROS");
+  const QString outros = p.memo(storage::processo::Outros);
   const QString outrosHeader = headerText(id, "&Outros");
   const qsizetype at = outros.indexOf(outrosHeader);
   if (at < 0) {
@@ -133,7 +136,7 @@ void PageDataReader::readMemos(const storage::LawsuitId& id, const Context& cont
       out.internetNumber = internet;
   }
 
-  const QString notes = p.memo("ANOTACAO");
+  const QString notes = p.memo(storage::processo::Anotacao);
   const QString notesHeader = headerText(id, "&Anotacao");
   out.hasNotes = notes.size() > notesHeader.size() + 2;
   if (out.hasNotes) {
@@ -146,7 +149,7 @@ void PageDataReader::readMemos(const storage::LawsuitId& id, const Context& cont
   }
 
   const int limit = context.showAll ? -1 : PageOptions::kHistoryLimit + 1;
-  out.movements = MovementReader::read(p.memo("TRAMITA"), limit);
+  out.movements = MovementReader::read(p.memo(storage::processo::Tramita), limit);
 }
 
 void PageDataReader::readLinks(const storage::LawsuitId& id, LawsuitPageData& out)
@@ -156,7 +159,7 @@ void PageDataReader::readLinks(const storage::LawsuitId& id, LawsuitPageData& ou
   links.selectTag(QStringLiteral("PRIMARYKEY"));
   out.hasDerived = links.seek(id.indexKey() + u'P');
   out.hasOriginating = links.seek(id.indexKey() + u'F');
-  out.hasAppointments = !d_.agenda().recordsWithKey(QStringLiteral("IXPROCESSO"), id.indexKey()).empty();
+  out.hasAppointments = agenda::AppointmentReader(d_).hasAny(id);
 }
 
 void PageDataReader::readClient(const storage::LawsuitId& id, LawsuitPageData& out)
@@ -165,13 +168,13 @@ void PageDataReader::readClient(const storage::LawsuitId& id, LawsuitPageData& o
   const std::vector<uint32_t> rows = assoc.recordsWithKey(QStringLiteral("IXPROCESSO"), id.indexKey());
   if (rows.empty() || !assoc.go(rows.front()))
     return;
-  const int code = assoc.integer("CODCLIENTE");
+  const int code = assoc.integer(storage::procscliente::CodCliente);
   storage::DataSet& clients = d_.clientes();
   storage::DataSet::KeepTag keep(clients);
   clients.selectTag(QStringLiteral("PRIMARYKEY"));
   if (!clients.seekNumber(code))
     return;
-  out.client = ClientInfo{clients.text("NOME"), clients.text("EMAIL")};
+  out.client = ClientInfo{clients.text(storage::clientes::Nome), clients.text(storage::clientes::Email)};
 }
 
 void PageDataReader::readClippings(const storage::LawsuitId& id, LawsuitPageData& out)
@@ -181,10 +184,10 @@ void PageDataReader::readClippings(const storage::LawsuitId& id, LawsuitPageData
     for (uint32_t recno : r.recordsWithKey(QStringLiteral("IXPROCESSO"), id.indexKey())) {
       if (!r.go(recno))
         continue;
-      QDate date = r.date("DTPUB");
+      QDate date = r.date(storage::recorte::DtPub);
       if (!date.isValid())
-        date = r.date("DTDIV");
-      out.clippings.push_back({r.text("CODRECORTE"), date, r.memo("PUBLICACAO")});
+        date = r.date(storage::recorte::DtDiv);
+      out.clippings.push_back({r.text(storage::recorte::CodRecorte), date, r.memo(storage::recorte::Publicacao)});
     }
   } catch (const std::exception& e) {
     d_.log(tx(kClippingsFailed) + core::errorMessage(e));
@@ -197,9 +200,9 @@ void PageDataReader::readSummons(const storage::LawsuitId& id, LawsuitPageData& 
     storage::DataSet& s = d_.intimacao();
     const QString key = core::indexUpper(QString::number(id.court) + u'.' + out.number);
     for (uint32_t recno : s.recordsWithKey(QStringLiteral("IXPROCESSO"), key)) {
-      if (!s.go(recno) || core::indexUpper(s.text("CHAVEPROC")) != key)
+      if (!s.go(recno) || core::indexUpper(s.text(storage::intimacao::ChaveProc)) != key)
         continue;
-      SummonsItem item = SummonsReader::read(s.text("IDHASH"), s.memo("INTIMACAO"));
+      SummonsItem item = SummonsReader::read(s.text(storage::intimacao::IdHash), s.memo(storage::intimacao::Intimacao));
       if (!item.decoded)
         d_.log(tx(kSummonsUnreadable) + u' ' + out.number);
       out.summons.push_back(std::move(item));
@@ -212,13 +215,9 @@ void PageDataReader::readSummons(const storage::LawsuitId& id, LawsuitPageData& 
 void PageDataReader::readAppointments(const storage::LawsuitId& id, LawsuitPageData& out)
 {
   try {
-    storage::DataSet& a = d_.agenda();
-    for (uint32_t recno : a.recordsWithKey(QStringLiteral("IXPROCESSO"), id.indexKey())) {
-      if (!a.go(recno))
-        continue;
-      out.appointments.push_back(
-          {a.text("DTCRIACAO"), a.date("DATA"), a.text("HORA"), a.text("COMPROMISS"), a.date("DTCONCLUSO")});
-    }
+    agenda::AppointmentReader(d_).forEachOfLawsuit(id, [&](const agenda::AppointmentRow& a) {
+      out.appointments.push_back({a.created(), a.date(), a.time(), a.text(), a.endDate()});
+    });
   } catch (const std::exception& e) {
     d_.log(tx(kAppointmentsFailed) + core::errorMessage(e));
   }

@@ -3,6 +3,7 @@
 #include "catalogue/courtnames.h"
 #include "workspace/page/htmltext.h"
 
+#include "agenda/appointmentreader.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -66,23 +67,20 @@ QStringList UpcomingAppointments::lines(const QString& person, int daysAhead, co
   std::vector<Line> found;
   int overdue = 0;
 
-  storage::DataSet& a = d_.agenda();
-  storage::DataSet::KeepTag keep(a);
-  a.selectTag(QStringLiteral("PRIMARYKEY"));
-  for (bool more = a.top(); more && !a.eof(); more = a.skip()) {
-    const QDate start = a.date("DATA");
-    const std::optional<QDateTime> end = endOf(a.date("DTCONCLUSO"), a.text("HRCONCLUSO"));
+  agenda::AppointmentReader(d_).forEach([&](const agenda::AppointmentRow& a) {
+    const QDate start = a.date();
+    const std::optional<QDateTime> end = endOf(a.endDate(), a.endTime());
     if (start.isValid() && end && start < today)
-      continue;
+      return;
     if (start.isValid() && start > horizon)
-      continue;
+      return;
     if (end && *end <= now)
-      continue;
-    if (!filter.isEmpty() && a.text("PARA").trimmed() != filter)
-      continue;
-    const QString created = esc(a.text("DTCRIACAO"));
-    const QString text = esc(a.text("COMPROMISS"));
-    const QString when = start.isValid() ? start.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + esc(a.text("HORA"))
+      return;
+    if (!filter.isEmpty() && a.person().trimmed() != filter)
+      return;
+    const QString created = esc(a.created());
+    const QString text = esc(a.text());
+    const QString when = start.isValid() ? start.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + esc(a.time())
                                          : QString();
     QString html;
     if (!start.isValid() && !end) {
@@ -99,14 +97,14 @@ QStringList UpcomingAppointments::lines(const QString& person, int daysAhead, co
       html = QStringLiteral("<a href=\"PlxAgenda:") + created + QStringLiteral("\" class=\"concluido\">") + when
              + QStringLiteral("</a> - ") + text;
     }
-    const int court = a.integer("CODTRIB");
-    const QString key = a.text("CHAVEPROC");
-    if (a.integer("CODPASTA") > 0 && court > 0 && !key.isEmpty())
+    const int court = a.court();
+    const QString key = a.key();
+    if (a.folder() > 0 && court > 0 && !key.isEmpty())
       html += QStringLiteral("<br>&nbsp;<a href=\"localizaChave=") + QString::number(court) + u':' + esc(key)
               + QStringLiteral("\" name=\"localizaChave\">") + esc(key) + QStringLiteral("</a> ")
               + esc(courts_.fullName(court));
     found.push_back({sortKey(html), html});
-  }
+  });
   std::stable_sort(found.begin(), found.end(), [](const Line& x, const Line& y) { return x.key < y.key; });
   QStringList out;
   if (overdue > 30)

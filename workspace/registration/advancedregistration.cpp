@@ -7,6 +7,7 @@
 
 #include "storage/clippingrecords.h"
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitid.h"
 #include "storage/lawsuitrecords.h"
@@ -155,7 +156,7 @@ QStringList AdvancedRegistration::readFolders()
   QStringList names;
   storage::DataSet& pasta = d_.pasta();
   for (bool more = pasta.top(); more && !pasta.eof(); more = pasta.skip())
-    names.append(pasta.text("NOME"));
+    names.append(pasta.text(storage::pasta::Nome));
   return names;
 }
 

@@ -6,6 +6,7 @@
 
 #include "storage/dataset.h"
 #include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/progressreporter.h"
@@ -134,7 +135,7 @@ bool FolderCommands::renameFolder(TreeNode* folder)
         prompt_.warning(tr(kCaptionAttention), tr(kNotFound).arg(oldName));
       } else {
         storage::EditScope edit(pasta, tr(kRenameOrigin).arg(oldName, *newName));
-        pasta.setText("NOME", *newName);
+        pasta.setText(storage::pasta::Nome, *newName);
         renamed = edit.post();
         if (!renamed)
           throw core::Error(tr(kRenameFailed));
@@ -203,7 +204,7 @@ bool FolderCommands::deleteLawsuitsOf(int folderCode, storage::ProgressReporter*
   for (size_t i = 0; i < records.size(); ++i) {
     if (reporter)
       reporter->setValue(int(i * 100 / records.size()));
-    if (!p.go(records[i]) || p.integer("CODPASTA") != folderCode)
+    if (!p.go(records[i]) || p.integer(storage::processo::CodPasta) != folderCode)
       continue;
     if (d_.lawsuits().deleteLawsuit(p.lawsuit()))
       deletedAny = true;

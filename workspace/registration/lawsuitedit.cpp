@@ -6,7 +6,8 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
-#include "storage/editscope.h"
+#include "storage/fieldnames.h"
+#include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
 
 #include "core/error.h"
@@ -30,12 +31,6 @@ const char* const kWriteFailed = QT_TRANSLATE_NOOP("LawsuitEdit", "Erro gravando
 QString tr(const char* text) { return QCoreApplication::translate("LawsuitEdit", text); }
 
 QString dayText(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-// Push states of a lawsuit registered for push updates.
-bool pushRegistered(const QString& state)
-{
-  return state == QLatin1String("2") || state == QLatin1String("3") || state == QLatin1String("5");
-}
 
 }  // namespace
 
@@ -120,7 +115,7 @@ void LawsuitEdit::open(const storage::LawsuitId& lawsuit, const QString& courtNa
   records_ = p.recordsWithKey(QStringLiteral("PRIMARYKEY"), prefix);
   position_ = records_.empty() ? -1 : 0;
   for (size_t i = 0; i < records_.size(); ++i)
-    if (p.go(records_[i]) && p.text("CHAVEPROC") == lawsuit.key) {
+    if (p.go(records_[i]) && p.text(storage::processo::ChaveProc) == lawsuit.key) {
       position_ = int(i);
       break;
     }
@@ -148,16 +143,17 @@ bool LawsuitEdit::load()
   storage::DataSet& p = d_.processo();
   if (position_ < 0 || !p.go(records_[size_t(position_)]))
     return false;
-  fields_.title = p.text("NOME");
-  fields_.key = p.text("CHAVEPROC");
-  fields_.partyACaption = p.text("TITPARTEA");
-  fields_.partyA = p.text("PARTEA");
-  fields_.partyBCaption = p.text("TITPARTEB");
-  fields_.partyB = p.text("PARTEB");
-  fields_.hearing = (dayText(p.date("DTPROXAUD")) + u' ' + p.text("HRPROXAUD")).trimmed();
-  fields_.registered = dayText(p.date("INICIOCOB"));
-  fields_.lastQuery = dayText(p.date("DTULTCONS"));
-  fields_.suspended = p.logical("SUSPENSO").value_or(false);
+  fields_.title = p.text(storage::processo::Nome);
+  fields_.key = p.text(storage::processo::ChaveProc);
+  fields_.partyACaption = p.text(storage::processo::TitParteA);
+  fields_.partyA = p.text(storage::processo::ParteA);
+  fields_.partyBCaption = p.text(storage::processo::TitParteB);
+  fields_.partyB = p.text(storage::processo::ParteB);
+  fields_.hearing =
+      (dayText(p.date(storage::processo::DtProxAud)) + u' ' + p.text(storage::processo::HrProxAud)).trimmed();
+  fields_.registered = dayText(p.date(storage::processo::InicioCob));
+  fields_.lastQuery = dayText(p.date(storage::processo::DtUltCons));
+  fields_.suspended = p.logical(storage::processo::Suspenso).value_or(false);
   return true;
 }
 
@@ -193,7 +189,7 @@ bool LawsuitEdit::confirm(const Fields& typed)
     load();
     return false;
   }
-  const QString storedKey = p.text("CHAVEPROC");
+  const QString storedKey = p.text(storage::processo::ChaveProc);
   const QString newKey = typed.key.trimmed().toUpper();
   const bool rekey = newKey != storedKey;
   if (rekey) {
@@ -220,25 +216,25 @@ bool LawsuitEdit::confirm(const Fields& typed)
     }
     p.edit();
     if (rekey) {
-      pushState = p.text("ESTADOPUSH");
-      p.setText("CHAVEPROC", newKey);  // the key-change rules run here
-      if (p.state() != xbase::Table::State::Edit || p.text("CHAVEPROC") != newKey) {
+      pushState = p.text(storage::processo::EstadoPush);
+      p.setText(storage::processo::ChaveProc, newKey);  // the key-change rules run here
+      if (p.state() != xbase::Table::State::Edit || p.text(storage::processo::ChaveProc) != newKey) {
         cancel();  // the user kept the old key, or the rules failed
         return false;
       }
-      if (pushRegistered(pushState))
-        p.setText("ESTADOPUSH", QStringLiteral("0"));
+      if (storage::LawsuitRecords::isPushRegistered(pushState))
+        p.setText(storage::processo::EstadoPush, QStringLiteral("0"));
     }
     // Only what the user changed is written: the key change may have
     // cleared the parties, and an untouched editor must not put them back.
     if (typed.title != fields_.title)
-      p.setText("NOME", typed.title);
+      p.setText(storage::processo::Nome, typed.title);
     if (typed.partyA != fields_.partyA)
-      p.setText("PARTEA", typed.partyA);
+      p.setText(storage::processo::ParteA, typed.partyA);
     if (typed.partyB != fields_.partyB)
-      p.setText("PARTEB", typed.partyB);
+      p.setText(storage::processo::ParteB, typed.partyB);
     if (typed.suspended != fields_.suspended)
-      p.setLogical("SUSPENSO", typed.suspended);
+      p.setLogical(storage::processo::Suspenso, typed.suspended);
     if (!p.postInteractive(prompt_)) {
       cancel();
       return false;
@@ -251,7 +247,7 @@ bool LawsuitEdit::confirm(const Fields& typed)
     return false;
   }
   if (rekey) {
-    if (pushRegistered(pushState))
+    if (storage::LawsuitRecords::isPushRegistered(pushState))
       queuePushRemoval(storedKey);
     if (TreeNode* node = tree_.model().localizaPorCodigos(opening_.folder, opening_.court, storedKey))
       tree_.model().setText(node, newKey);
@@ -262,12 +258,8 @@ bool LawsuitEdit::confirm(const Fields& typed)
 
 void LawsuitEdit::queuePushRemoval(const QString& key)
 {
-  storage::DataSet& aux = d_.pushAux();
   try {
-    storage::EditScope edit(aux, storage::EditScope::Start::Append);
-    aux.setNumber("CODTRIB", opening_.court);
-    aux.setText("CHAVEPROC", key);
-    edit.post();  // a lawsuit queued already is dropped silently
+    d_.lawsuits().queueForPushRemoval(opening_.court, key);
   } catch (const std::exception&) {
     prompt_.information(tr(kAppTitle), tr(kPushAuxFailed));
   }

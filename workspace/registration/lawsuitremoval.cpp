@@ -6,7 +6,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
-#include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
 
@@ -29,12 +29,6 @@ const char* const kCaptionApp = QT_TRANSLATE_NOOP("LawsuitRemoval", "Pleitor");
 const char* const kPushAuxFailed = QT_TRANSLATE_NOOP("LawsuitRemoval", "Erro editando a tabela PushAux");
 
 QString tr(const char* text) { return QCoreApplication::translate("LawsuitRemoval", text); }
-
-// Push states of a lawsuit registered with the push service.
-bool pushRegistered(const QString& state)
-{
-  return state == QLatin1String("2") || state == QLatin1String("3") || state == QLatin1String("5");
-}
 
 }  // namespace
 
@@ -64,8 +58,8 @@ bool LawsuitRemoval::remove(TreeNode* lawsuit)
       prompt_.warning(tr(kCaptionAttention), tr(kNotFound).arg(number));
       return false;
     }
-    pushState = p.text("ESTADOPUSH");
-    storedKey = p.text("CHAVEPROC");
+    pushState = p.text(storage::processo::EstadoPush);
+    storedKey = p.text(storage::processo::ChaveProc);
     if (!d_.lawsuits().deleteLawsuit(id))
       return false;  // refused; the user was told
   } catch (const std::exception& e) {
@@ -83,19 +77,15 @@ bool LawsuitRemoval::remove(TreeNode* lawsuit)
     }
   }
   tree_.model().removeNode(lawsuit);
-  if (pushRegistered(pushState))
+  if (storage::LawsuitRecords::isPushRegistered(pushState))
     queuePushRemoval(id.court, storedKey);
   return true;
 }
 
 void LawsuitRemoval::queuePushRemoval(int court, const QString& key)
 {
-  storage::DataSet& aux = d_.pushAux();
   try {
-    storage::EditScope edit(aux, storage::EditScope::Start::Append);
-    aux.setText("CHAVEPROC", key);
-    aux.setNumber("CODTRIB", court);
-    edit.post();  // a lawsuit queued already is dropped
+    d_.lawsuits().queueForPushRemoval(court, key);
   } catch (const std::exception&) {
     prompt_.information(tr(kCaptionApp), tr(kPushAuxFailed));
   }

@@ -6,6 +6,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/memoheader.h"
@@ -59,7 +60,7 @@ int RelatedRegistration::registerRelated(const storage::LawsuitId& lawsuit)
       const storage::LawsuitId own = p.lawsuit();
       QString header = storage::MemoHeader::line(storage::MemoKind::Outros, own.indexKey());
       header.chop(2);  // without its line end
-      if (p.memo("OUTROS").contains(header)) {
+      if (p.memo(storage::processo::Outros).contains(header)) {
         const QStringList lines =
             d_.lawsuits().relatedLawsuits(own, [this](const QString& shortName) {
               const int code = courts_.code(shortName);

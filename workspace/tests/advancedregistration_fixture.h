@@ -9,6 +9,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ public:
     tree.setRoot(QStringLiteral("Pleitor"));
     storage::DataSet& pasta = session.dados().pasta();
     for (bool more = pasta.top(); more && !pasta.eof(); more = pasta.skip())
-      tree.adicionaPasta(pasta.text("NOME"), pasta.integer("CODPASTA"));
+      tree.adicionaPasta(pasta.text(storage::pasta::Nome), pasta.integer(storage::pasta::CodPasta));
     registration = std::make_unique<AdvancedRegistration>(session.dados(), programDir());
     registration->setTree(&tree);
   }

@@ -5,6 +5,7 @@
 #include "workspace/registration/windows/tfrmcadastraproc.h"
 #include "workspace/tree/treeimages.h"
 
+#include "storage/fieldnames.h"
 #include "storage/lawsuitid.h"
 
 #include "core/widgets/vexmaredit.h"
@@ -159,8 +160,8 @@ TEST_F(AdvancedWindow, AClippingsNumberPrefillsTheWindowAndOkLinksTheClipping)
   storage::DataSet& r = fx.session.dados().recorte();
   r.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(r.seek(QStringLiteral("98888889")));
-  EXPECT_EQ(r.text("CHAVEPROC"), QStringLiteral("NJ.1234567-89.2023.8.26.0001"));
-  EXPECT_EQ(r.integer("CODTRIB"), 7);
+  EXPECT_EQ(r.text(storage::recorte::ChaveProc), QStringLiteral("NJ.1234567-89.2023.8.26.0001"));
+  EXPECT_EQ(r.integer(storage::recorte::CodTrib), 7);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "workspace/tree/treeimages.h"
 
+#include "storage/fieldnames.h"
 #include "storage/lawsuitid.h"
 #include "storage/memoheader.h"
 
@@ -242,9 +243,9 @@ TEST_F(AdvancedRegistrationTest, PendingClippingsAreLinkedAndTheWindowCloses)
   for (const char* id : {"98888889", "99012346"}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(r.seek(QString::fromLatin1(id)));
-    EXPECT_EQ(r.text("CHAVEPROC"), key);
-    EXPECT_EQ(r.integer("CODPASTA"), folder);
-    EXPECT_EQ(r.integer("CODTRIB"), 7);
+    EXPECT_EQ(r.text(storage::recorte::ChaveProc), key);
+    EXPECT_EQ(r.integer(storage::recorte::CodPasta), folder);
+    EXPECT_EQ(r.integer(storage::recorte::CodTrib), 7);
   }
 
   reg().setPendingClippings(QStringLiteral("487024189"));

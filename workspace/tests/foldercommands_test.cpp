@@ -9,6 +9,7 @@
 #include "workspace/registration/foldercommands.h"
 #include "workspace/tree/treemodel.h"
 
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ std::map<int, int> rowsPerFolder(storage::DataSet& ds)
   storage::DataSet::KeepTag keep(ds);
   ds.selectTag(QString());
   for (bool ok = ds.top(); ok && !ds.eof(); ok = ds.skip())
-    ++out[ds.integer("CODPASTA")];
+    ++out[ds.integer(storage::lawsuitkey::CodPasta)];
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -86,8 +87,8 @@ TEST_F(EditWindow, NavigatorFollowsThePositionAndConfirmWritesWhatWasTyped)
   storage::DataSet& p = fx.dados().processo();
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(p.seek(storage::LawsuitId{6, 7, QStringLiteral("TJ.5134700-44.2014.8.26.0224")}.indexKey()));
-  EXPECT_EQ(p.text("NOME"), QStringLiteral("Banco x Fazenda"));
-  EXPECT_EQ(p.logical("SUSPENSO"), std::optional<bool>(true));
+  EXPECT_EQ(p.text(storage::processo::Nome), QStringLiteral("Banco x Fazenda"));
+  EXPECT_EQ(p.logical(storage::processo::Suspenso), std::optional<bool>(true));
 
   // The key is typed in upper case.
   key->setFocus();

@@ -11,6 +11,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 
 #include <QSignalSpy>
 
@@ -58,7 +59,7 @@ protected:
     storage::DataSet& aux = d().pushAux();
     aux.selectTag(QString());
     for (bool more = aux.top(); more && !aux.eof(); more = aux.skip())
-      rows << QString::number(aux.integer("CODTRIB")) + u':' + aux.text("CHAVEPROC");
+      rows << QString::number(aux.integer(storage::pushaux::CodTrib)) + u':' + aux.text(storage::pushaux::ChaveProc);
     return rows;
   }
 
@@ -66,7 +67,7 @@ protected:
   {
     ASSERT_TRUE(seek(id));
     d().processo().edit();
-    d().processo().setText("ESTADOPUSH", state);
+    d().processo().setText(storage::processo::EstadoPush, state);
     ASSERT_TRUE(d().processo().post());
   }
 
@@ -129,10 +130,10 @@ TEST_F(LawsuitEditing, ConfirmedChangesAreWrittenLoggedAndThePageRefreshed)
   EXPECT_NE(n->image, TreeImage::kExpress);
   ASSERT_TRUE(seek(id));
   storage::DataSet& p = d().processo();
-  EXPECT_EQ(p.text("NOME"), QStringLiteral("Telefônica x Fazenda (revisto)"));
-  EXPECT_EQ(p.text("PARTEB"), QStringLiteral("Fazenda do Estado\r\nMunicípio de São Paulo"));
-  EXPECT_EQ(p.logical("SUSPENSO"), std::optional<bool>(true));
-  EXPECT_EQ(p.text("TITPARTEA"), QStringLiteral("Impetrante"));  // untouched
+  EXPECT_EQ(p.text(storage::processo::Nome), QStringLiteral("Telefônica x Fazenda (revisto)"));
+  EXPECT_EQ(p.text(storage::processo::ParteB), QStringLiteral("Fazenda do Estado\r\nMunicípio de São Paulo"));
+  EXPECT_EQ(p.logical(storage::processo::Suspenso), std::optional<bool>(true));
+  EXPECT_EQ(p.text(storage::processo::TitParteA), QStringLiteral("Impetrante"));  // untouched
   EXPECT_TRUE(fx.inst.logHas(QStringLiteral("[T7] 6 01.4347527-17.2013.8.26.0011 (Alterou Processo)")));
   EXPECT_FALSE(d().lawsuitEditing());
   EXPECT_FALSE(d().rekeyed());
@@ -172,7 +173,7 @@ TEST_F(LawsuitEditing, AKeyAlreadyInTheCourtGroupIsRefusedAndNothingChanges)
                   QString::fromLatin1(c.key).toUpper() + QStringLiteral(" já existe na pasta ") +
                   QString::fromUtf8(c.folder));
     ASSERT_TRUE(seek(id));
-    EXPECT_EQ(d().processo().text("NOME").left(9), QStringLiteral("Telefônic"));
+    EXPECT_EQ(d().processo().text(storage::processo::Nome).left(9), QStringLiteral("Telefônic"));
     EXPECT_FALSE(d().rekeyed());
   }
 }
@@ -193,10 +194,10 @@ TEST_F(LawsuitEditing, ANewKeyConfirmedClearsTheConsultedDataAndRebuildsTheTree)
   EXPECT_FALSE(seek(old));
   ASSERT_TRUE(seek(now));
   storage::DataSet& p = d().processo();
-  EXPECT_EQ(p.text("PARTEA"), QString());
-  EXPECT_EQ(p.text("TITPARTEA"), QString());
-  EXPECT_FALSE(p.date("DTULTCONS").isValid());
-  EXPECT_EQ(p.text("NOME").left(4), QStringLiteral("Azul"));  // the title is not consulted data
+  EXPECT_EQ(p.text(storage::processo::ParteA), QString());
+  EXPECT_EQ(p.text(storage::processo::TitParteA), QString());
+  EXPECT_FALSE(p.date(storage::processo::DtUltCons).isValid());
+  EXPECT_EQ(p.text(storage::processo::Nome).left(4), QStringLiteral("Azul"));  // the title is not consulted data
   EXPECT_EQ(agendaRows(old), 0);
   EXPECT_TRUE(d().rekeyed());
 
@@ -227,9 +228,9 @@ TEST_F(LawsuitEditing, ANewKeyRefusedLeavesEverythingAsItWas)
   });
   ASSERT_TRUE(seek(id));
   storage::DataSet& p = d().processo();
-  EXPECT_EQ(p.text("ESTADOPUSH"), QStringLiteral("5"));
-  EXPECT_EQ(p.text("TITPARTEA"), QStringLiteral("Impetrante"));
-  EXPECT_NE(p.text("NOME"), QStringLiteral("não gravado"));
+  EXPECT_EQ(p.text(storage::processo::EstadoPush), QStringLiteral("5"));
+  EXPECT_EQ(p.text(storage::processo::TitParteA), QStringLiteral("Impetrante"));
+  EXPECT_NE(p.text(storage::processo::Nome), QStringLiteral("não gravado"));
   EXPECT_EQ(agendaRows(id), 1);
   EXPECT_EQ(pushAux(), queuedBefore);
   EXPECT_FALSE(d().rekeyed());
@@ -259,7 +260,8 @@ TEST_F(LawsuitEditing, ARekeyedLawsuitLeavesPushOnlyWhenItWasRegistered)
       expected << QStringLiteral("7:") + id.key;
     EXPECT_EQ(pushAux(), expected);
     ASSERT_TRUE(seek({id.folder, id.court, newKey}));
-    EXPECT_EQ(d().processo().text("ESTADOPUSH"), c.queued ? QStringLiteral("0") : QString::fromLatin1(c.state));
+    EXPECT_EQ(d().processo().text(storage::processo::EstadoPush),
+              c.queued ? QStringLiteral("0") : QString::fromLatin1(c.state));
     id.key = newKey;
   }
 }
@@ -295,9 +297,9 @@ TEST_F(LawsuitEditing, ARekeyAfterMovingToAnotherLawsuitQueuesThatLawsuitsKey)
   });
   EXPECT_EQ(pushAux(), before + QStringList{QStringLiteral("7:") + other.key});
   ASSERT_TRUE(seek(opening));
-  EXPECT_EQ(d().processo().text("ESTADOPUSH"), QStringLiteral("0"));
+  EXPECT_EQ(d().processo().text(storage::processo::EstadoPush), QStringLiteral("0"));
   ASSERT_TRUE(seek({6, 7, QStringLiteral("TJ.5134700-NOVO")}));
-  EXPECT_EQ(d().processo().text("ESTADOPUSH"), QStringLiteral("0"));
+  EXPECT_EQ(d().processo().text(storage::processo::EstadoPush), QStringLiteral("0"));
   EXPECT_TRUE(fx.inst.logHas(QStringLiteral("[T7] 6 NJ.6953394-29.2013.8.26.0100 (Alterou Processo)")));
 }
 

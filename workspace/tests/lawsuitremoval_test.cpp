@@ -9,6 +9,8 @@
 #include "workspace/registration/lawsuitremoval.h"
 #include "workspace/tree/treemodel.h"
 
+#include "storage/fieldnames.h"
+
 
 using namespace workspace;
 using workspace::test::FixtureTree;
@@ -45,7 +47,7 @@ protected:
     fx.addLawsuit(id.folder, id.court, id.key);
     storage::DataSet& p = fx.dados().processo();
     p.edit();
-    p.setText("ESTADOPUSH", pushState);
+    p.setText(storage::processo::EstadoPush, pushState);
     EXPECT_TRUE(p.post());
     return id;
   }
@@ -59,7 +61,7 @@ protected:
     storage::DataSet& aux = fx.dados().pushAux();
     aux.selectTag(QString());
     for (bool ok = aux.top(); ok && !aux.eof(); ok = aux.skip())
-      rows << QString::number(aux.integer("CODTRIB")) + u'|' + aux.text("CHAVEPROC");
+      rows << QString::number(aux.integer(storage::pushaux::CodTrib)) + u'|' + aux.text(storage::pushaux::ChaveProc);
     return rows;
   }
 
@@ -134,7 +136,7 @@ TEST_F(LawsuitRemovalTest, RemovesTheRecordItsDependantsItsExpressEntryAndItsNod
   a.selectTag(QString());
   storage::LawsuitId id;
   for (bool ok = a.top(); ok && !a.eof(); ok = a.skip())
-    if (a.integer("CODPASTA") == 3 && a.integer("CODTRIB") == 7) {
+    if (a.integer(storage::agenda::CodPasta) == 3 && a.integer(storage::agenda::CodTrib) == 7) {
       id = a.lawsuit();
       break;
     }

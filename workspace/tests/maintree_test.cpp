@@ -9,6 +9,8 @@
 #include "workspace/tree/treemodel.h"
 #include "workspace/tree/treeorder.h"
 
+#include "storage/fieldnames.h"
+
 #include "core/config.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,7 @@ protected:
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     if (!p.seek(id.indexKey()))
       return std::nullopt;
-    return p.logical("VISTO").value_or(false);
+    return p.logical(storage::processo::Visto).value_or(false);
   }
 
   int lawsuitCount()

@@ -10,6 +10,7 @@
 #include "workspace/page/upcomingappointments.h"
 
 #include "storage/docsfolder.h"
+#include "storage/fieldnames.h"
 
 #include <QDir>
 
@@ -109,8 +110,8 @@ TEST_F(PageData, MissingLawsuitGivesAnEmptyPageAndOffersARebuild)
 
 TEST_F(PageData, DamagedMemosAskAndGoOn)
 {
-  setMemo(kRich, "OUTROS", QStringLiteral("T_1=Classe\r\nD_1=sem cabeçalho\r\n"));
-  setMemo(kRich, "ANOTACAO",
+  setMemo(kRich, storage::processo::Outros, QStringLiteral("T_1=Classe\r\nD_1=sem cabeçalho\r\n"));
+  setMemo(kRich, storage::processo::Anotacao,
           QStringLiteral("chave= outro processo&Anotacao\r\n") + QString(200, u'n') + QStringLiteral("\r\n"));
   LawsuitPage p = page();
   fx.inst.prompt.answer(core::Prompt::Answer::Yes);  // rebuild the tree

@@ -11,6 +11,7 @@
 #include "workspace/tree/treeimages.h"
 #include "workspace/tree/treemodel.h"
 
+#include "storage/fieldnames.h"
 #include "storage/outrosmemo.h"
 
 
@@ -33,7 +34,7 @@ protected:
     fx.addLawsuit(id.folder, id.court, id.key);
     storage::DataSet& p = fx.dados().processo();
     p.edit();
-    p.setMemo("OUTROS",
+    p.setMemo(storage::processo::Outros,
               (header.isEmpty() ? storage::MemoHeader::line(storage::MemoKind::Outros, id.indexKey()) : header) +
                   lines);
     EXPECT_TRUE(p.post());

@@ -13,6 +13,8 @@
 #include "workspace/page/widgets/pageviewer.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
+#include "storage/fieldnames.h"
+
 #include "core/tests/offscreentest.h"
 
 #include <QAction>
@@ -81,7 +83,7 @@ protected:
     p.selectTag(QStringLiteral("PRIMARYKEY"));
     if (!p.seek(id.indexKey()))
       return std::nullopt;
-    return p.logical("VISTO").value_or(false);
+    return p.logical(storage::processo::Visto).value_or(false);
   }
 
   FixtureSession fx;
@@ -181,7 +183,7 @@ TEST_F(Workspace, FindCopyAndPrintWorkOnThePage)
   storage::DataSet& p = fx.dados().processo();
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(p.seek(kRich.indexKey()));
-  const QString tramita = p.memo("TRAMITA");
+  const QString tramita = p.memo(storage::processo::Tramita);
   const QString lastDate = tramita.mid(tramita.lastIndexOf(QStringLiteral("Dt_")) + 6, 10);
   ASSERT_FALSE(oldest.contains(lastDate)) << lastDate.toStdString();
   EXPECT_TRUE(ws->tools()->findText(lastDate));
@@ -254,13 +256,13 @@ TEST_F(Workspace, ScreenshotChild)
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(p.seek(kRich.indexKey()));
   p.edit();
-  p.setText("FASE", QStringLiteral("Execução"));
-  p.setDate("DTPROXAUD", QDate::currentDate().addDays(30));
-  p.setText("HRPROXAUD", QStringLiteral("14:00"));
-  p.setText("ERRO", QStringLiteral("ERRO_SITE"));
-  p.setText("DTERRO", QStringLiteral("2024-01-14T18:29:32.144-03:00"));
-  p.setText("MSGERRO", QStringLiteral("Site do tribunal fora do ar ou em manutenção"));
-  p.setMemo("ANOTACAO", QStringLiteral("chave= ") + kRich.indexKey()
+  p.setText(storage::processo::Fase, QStringLiteral("Execução"));
+  p.setDate(storage::processo::DtProxAud, QDate::currentDate().addDays(30));
+  p.setText(storage::processo::HrProxAud, QStringLiteral("14:00"));
+  p.setText(storage::processo::Erro, QStringLiteral("ERRO_SITE"));
+  p.setText(storage::processo::DtErro, QStringLiteral("2024-01-14T18:29:32.144-03:00"));
+  p.setText(storage::processo::MsgErro, QStringLiteral("Site do tribunal fora do ar ou em manutenção"));
+  p.setMemo(storage::processo::Anotacao, QStringLiteral("chave= ") + kRich.indexKey()
                             + QStringLiteral("&Anotacao\r\n\tDocumentos originais na pasta física nº 123.\r\n"
                                              "Cliente ligou em 28/09/2015 pedindo posição do processo.\r\n"));
   ASSERT_TRUE(p.post());

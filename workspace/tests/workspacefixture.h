@@ -4,6 +4,7 @@
 // asked it to show, and the main tree over all of it.
 #pragma once
 
+#include "storage/fieldnames.h"
 #include "storage/tests/sessionfixture.h"
 
 #include "catalogue/courtlist.h"
@@ -51,11 +52,11 @@ public:
   {
     storage::DataSet& p = dados().processo();
     p.append();
-    p.setNumber("CODPASTA", folder);
-    p.setNumber("CODTRIB", court);
-    p.setText("CHAVEPROC", key);
-    p.setLogical("VISTO", seen);
-    p.setLogical("SUSPENSO", false);
+    p.setNumber(storage::processo::CodPasta, folder);
+    p.setNumber(storage::processo::CodTrib, court);
+    p.setText(storage::processo::ChaveProc, key);
+    p.setLogical(storage::processo::Visto, seen);
+    p.setLogical(storage::processo::Suspenso, false);
     const QString indexKey = storage::LawsuitId{folder, court, key}.indexKey();
     for (storage::MemoKind kind : storage::MemoHeader::kAll)
       p.setMemo(storage::MemoHeader::fieldName(kind), storage::MemoHeader::line(kind, indexKey));

@@ -5,6 +5,7 @@
 
 #include "storage/dataset.h"
 #include "storage/engineerror.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
@@ -153,7 +154,7 @@ MoveChoice LawsuitMove::choiceFor(const std::vector<TreeNode*>& lawsuits) const
   choice.currentFolder = shown ? shown->folder : tree_.currentLawsuit().folder;
   storage::DataSet& pasta = d_.pasta();
   for (bool more = pasta.top(); more && !pasta.eof(); more = pasta.skip())
-    choice.folders.emplace_back(pasta.integer("CODPASTA"), pasta.text("NOME"));
+    choice.folders.emplace_back(pasta.integer(storage::pasta::CodPasta), pasta.text(storage::pasta::Nome));
   return choice;
 }
 

@@ -10,6 +10,7 @@
 #include "workspace/tree/treepagehost.h"
 
 #include "storage/editscope.h"
+#include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
 #include "storage/outrosmemo.h"
@@ -48,11 +49,11 @@ QString tx(const char* text) { return QCoreApplication::translate("LawsuitTree",
 LawsuitFlags flagsOf(storage::DataSet& p)
 {
   LawsuitFlags f;
-  f.suspended = p.logical("SUSPENSO").value_or(false);
-  f.pushState = p.text("ESTADOPUSH");
-  f.queried = p.date("DTULTCONS").isValid();
-  f.seen = p.logical("VISTO").value_or(false);
-  f.failed = !p.text("ERRO").trimmed().isEmpty();
+  f.suspended = p.logical(storage::processo::Suspenso).value_or(false);
+  f.pushState = p.text(storage::processo::EstadoPush);
+  f.queried = p.date(storage::processo::DtUltCons).isValid();
+  f.seen = p.logical(storage::processo::Visto).value_or(false);
+  f.failed = !p.text(storage::processo::Erro).trimmed().isEmpty();
   return f;
 }
 
@@ -234,7 +235,7 @@ bool LawsuitTreeController::markSeen(TreeNode* lawsuit, const QString& origin)
   try {
     d_.changeLog().setOrigin(origin);
     storage::EditScope edit(p);
-    p.setLogical("VISTO", true);
+    p.setLogical(storage::processo::Visto, true);
     if (!edit.post())
       return false;
   } catch (const std::exception&) {
@@ -305,7 +306,7 @@ void LawsuitTreeController::markNotSeen(const std::vector<TreeNode*>& nodes)
     try {
       d_.changeLog().setOrigin(tx(kJournalNotSeen));
       storage::EditScope edit(p);
-      p.setLogical("VISTO", false);
+      p.setLogical(storage::processo::Visto, false);
       if (!edit.post())
         continue;
     } catch (const std::exception&) {
@@ -326,7 +327,7 @@ void LawsuitTreeController::toggleSuspended(const std::vector<TreeNode*>& nodes)
     try {
       d_.changeLog().setOrigin(tx(kJournalSuspend));
       storage::EditScope edit(p);
-      p.setLogical("SUSPENSO", !p.logical("SUSPENSO").value_or(false));
+      p.setLogical(storage::processo::Suspenso, !p.logical(storage::processo::Suspenso).value_or(false));
       if (!edit.post())
         continue;
     } catch (const std::exception&) {
@@ -341,7 +342,7 @@ bool LawsuitTreeController::currentSuspended()
 {
   if (!current_ || !current_->isLawsuit() || !d_.processo().isOpen() || !seek(currentId_))
     return false;
-  return d_.processo().logical("SUSPENSO").value_or(false);
+  return d_.processo().logical(storage::processo::Suspenso).value_or(false);
 }
 
 void LawsuitTreeController::markAllSeen(TreeNode* folder)
@@ -355,11 +356,11 @@ void LawsuitTreeController::markAllSeen(TreeNode* folder)
     storage::DataSet& p = d_.processo();
     const QString prefix = QStringLiteral("%1").arg(id.folder, 4);
     for (uint32_t recno : p.recordsWithKey(QStringLiteral("PRIMARYKEY"), prefix)) {
-      if (!p.go(recno) || p.logical("VISTO").value_or(false))
+      if (!p.go(recno) || p.logical(storage::processo::Visto).value_or(false))
         continue;
       try {
         storage::EditScope edit(p);
-        p.setLogical("VISTO", true);
+        p.setLogical(storage::processo::Visto, true);
         edit.post();
       } catch (const std::exception&) {
       }
@@ -386,11 +387,11 @@ void LawsuitTreeController::toggleExpress(const std::vector<TreeNode*>& nodes)
     }
     if (!seek(id))
       return;
-    const QString meta = storage::OutrosMemo::value(p.memo("OUTROS"), QStringLiteral("meta"));
-    const QDate day = p.date("DTULTCONS");
-    const QDateTime last = day.isValid()
-                               ? QDateTime(day, QTime::fromString(p.text("HRULTCONS"), QStringLiteral("hh:mm")))
-                               : QDateTime();
+    const QString meta = storage::OutrosMemo::value(p.memo(storage::processo::Outros), QStringLiteral("meta"));
+    const QDate day = p.date(storage::processo::DtUltCons);
+    const QDateTime last =
+        day.isValid() ? QDateTime(day, QTime::fromString(p.text(storage::processo::HrUltCons), QStringLiteral("hh:mm")))
+                      : QDateTime();
     try {
       express_->add(id, meta, last);
     } catch (const std::exception&) {

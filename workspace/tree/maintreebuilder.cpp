@@ -7,6 +7,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
 #include "storage/progressreporter.h"
 #include "storage/tmoddados.h"
 
@@ -24,9 +25,10 @@ QString fromStored(const std::string& bytes) { return storage::DataSet::fromStor
 // Field positions of PROCESSO, looked up once per build.
 struct LawsuitFields {
   explicit LawsuitFields(xbase::Table& t)
-      : folder(t.field("CODPASTA")), court(t.field("CODTRIB")), key(t.field("CHAVEPROC")),
-        suspended(t.field("SUSPENSO")), push(t.field("ESTADOPUSH")), lastQuery(t.field("DTULTCONS")),
-        seen(t.field("VISTO")), error(t.field("ERRO"))
+      : folder(t.field(storage::processo::CodPasta)), court(t.field(storage::processo::CodTrib)),
+        key(t.field(storage::processo::ChaveProc)), suspended(t.field(storage::processo::Suspenso)),
+        push(t.field(storage::processo::EstadoPush)), lastQuery(t.field(storage::processo::DtUltCons)),
+        seen(t.field(storage::processo::Visto)), error(t.field(storage::processo::Erro))
   {
   }
   size_t folder, court, key, suspended, push, lastQuery, seen, error;
@@ -55,8 +57,8 @@ void MainTreeBuilder::build(TreeModel& model, QStringList& courtsInUse, const Ex
   QHash<int, TreeNode*> folders;
   storage::DataSet& pasta = d_.pasta();
   for (bool more = pasta.top(); more && !pasta.eof(); more = pasta.skip()) {
-    const int code = pasta.integer("CODPASTA");
-    folders.insert(code, model.addNode(root, pasta.text("NOME"), TreeImage::kFolder, code));
+    const int code = pasta.integer(storage::pasta::CodPasta);
+    folders.insert(code, model.addNode(root, pasta.text(storage::pasta::Nome), TreeImage::kFolder, code));
   }
 
   xbase::Table& t = d_.processo().table();

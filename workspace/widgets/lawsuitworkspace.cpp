@@ -12,6 +12,8 @@
 #include "workspace/tree/widgets/treemenus.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
+#include "agenda/appointmentreader.h"
+#include "storage/fieldnames.h"
 #include "storage/linkrecords.h"
 #include "storage/tmoddados.h"
 
@@ -118,7 +120,7 @@ void LawsuitWorkspace::openMenu(TreeNode* node, const QPoint& globalPos)
   controller_->defineNoAtual(node);
   const bool open = d_.processo().isOpen();
   const bool suspended = controller_->currentSuspended();
-  const QString push = node->isLawsuit() && open ? d_.processo().text("ESTADOPUSH") : QString();
+  const QString push = node->isLawsuit() && open ? d_.processo().text(storage::processo::EstadoPush) : QString();
   const TreeMenuState state =
       TreeMenuState::of(node, int(tree_->selectedNodes().size()), open, suspended, push);
   menus_->prepare(state);
@@ -138,7 +140,7 @@ void LawsuitWorkspace::preparePageMenu()
       originating = d_.linkRecords().originatingOf(id).has_value();
       storage::DataSet& p = d_.processo();
       p.selectTag(QStringLiteral("PRIMARYKEY"));
-      related = p.seek(id.indexKey()) && p.memo("OUTROS").toUpper().contains(QLatin1String("_CHAVE"));
+      related = p.seek(id.indexKey()) && p.memo(storage::processo::Outros).toUpper().contains(QLatin1String("_CHAVE"));
     } catch (const std::exception& e) {
       d_.log(QString::fromUtf8(e.what()));
     }
@@ -221,7 +223,7 @@ int LawsuitWorkspace::unlinkedClippings()
 {
   int n = 0;
   xbase::Table& t = d_.recorte().table();
-  const size_t folder = t.field("CODPASTA"), trash = t.field("DTLIXEIRA");
+  const size_t folder = t.field(storage::recorte::CodPasta), trash = t.field(storage::recorte::DtLixeira);
   for (bool more = t.top(); more && !t.eof(); more = t.skip(1))
     if ((t.isBlank(folder) || t.number(folder) == 0) && t.date(trash).empty())
       ++n;
@@ -251,7 +253,7 @@ HomePageData LawsuitWorkspace::homeData()
   h.person = config.myPerson();
   h.daysAhead = config.agendaDaysAhead();
   try {
-    if (d_.agenda().isOpen())
+    if (agenda::AppointmentReader(d_).isOpen())
       h.appointments = UpcomingAppointments(d_, courts_).lines(h.person, h.daysAhead, now);
   } catch (const std::exception& e) {
     d_.log(QString::fromUtf8(e.what()));

@@ -7,6 +7,7 @@
 
 #include "catalogue/courtcatalogue.h"
 
+#include "storage/fieldnames.h"
 #include "storage/integrityreport.h"
 #include "storage/tmoddados.h"
 
@@ -80,20 +81,20 @@ TEST_F(DemoInstallationTest, SampleLawsuitsOnSeveralCourtsWithHistoryHearingsAnd
     const QString number = id.key.mid(id.key.indexOf('.') + 1);
     EXPECT_TRUE(core::isValidCnj(number)) << id.key.toStdString();
     EXPECT_FALSE(catalogue.nomeOrgao(id.court).isEmpty()) << "court " << id.court;
-    EXPECT_FALSE(p.text("PARTEA").isEmpty());
-    const QString history = p.memo("TRAMITA");
+    EXPECT_FALSE(p.text(storage::processo::ParteA).isEmpty());
+    const QString history = p.memo(storage::processo::Tramita);
     if (history.contains("\r\nDt_1=")) {
       ++withHistory;
-      EXPECT_EQ(p.date("DTULTTRAM").toString("dd/MM/yyyy"), history.section("Dt_1=", 1).left(10));
+      EXPECT_EQ(p.date(storage::processo::DtUltTram).toString("dd/MM/yyyy"), history.section("Dt_1=", 1).left(10));
     }
-    if (p.date("DTPROXAUD").isValid()) {
+    if (p.date(storage::processo::DtProxAud).isValid()) {
       ++withHearing;
-      EXPECT_GT(p.date("DTPROXAUD"), today);
+      EXPECT_GT(p.date(storage::processo::DtProxAud), today);
     }
-    withNotes += p.memo("ANOTACAO").count("\r\n") > 1;
-    unseen += !p.logical("VISTO").value_or(true);
-    suspended += p.logical("SUSPENSO").value_or(false);
-    errors += p.memo("OUTROS").contains("--Processo não encontrado");
+    withNotes += p.memo(storage::processo::Anotacao).count("\r\n") > 1;
+    unseen += !p.logical(storage::processo::Visto).value_or(true);
+    suspended += p.logical(storage::processo::Suspenso).value_or(false);
+    errors += p.memo(storage::processo::Outros).contains("--Processo não encontrado");
   }
   EXPECT_GE(lawsuits, 45);
   EXPECT_LE(lawsuits, 60);
@@ -111,8 +112,8 @@ TEST_F(DemoInstallationTest, SampleLawsuitsOnSeveralCourtsWithHistoryHearingsAnd
   storage::DataSet& a = d.agenda();
   for (bool more = a.top(); more && !a.eof(); more = a.skip()) {
     ++appointments;
-    EXPECT_EQ(a.text("AUTOMATICO"), "*");
-    EXPECT_EQ(a.text("DTCRIACAO").size(), 29);
+    EXPECT_EQ(a.text(storage::agenda::Automatico), "*");
+    EXPECT_EQ(a.text(storage::agenda::DtCriacao).size(), 29);
   }
   EXPECT_EQ(appointments, withHearing);
 

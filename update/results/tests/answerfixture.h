@@ -9,6 +9,8 @@
 #include "update/results/tramitalines.h"
 #include "update/robot/robotanswer.h"
 
+#include "storage/fieldnames.h"
+
 #include "core/error.h"
 #include "core/keys.h"
 
@@ -108,7 +110,8 @@ protected:
       return {};
     EXPECT_EQ(rows.size(), 1u);
     a.go(rows.front());
-    return {a.date("DATA").toString(QStringLiteral("dd/MM/yyyy")), a.text("HORA"), a.text("COMPROMISS")};
+    return {a.date(storage::agenda::Data).toString(QStringLiteral("dd/MM/yyyy")), a.text(storage::agenda::Hora),
+            a.text(storage::agenda::Compromiss)};
   }
 
   bool logHas(const QString& part) const { return inst.logHas(part); }

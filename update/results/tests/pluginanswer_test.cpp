@@ -2,6 +2,7 @@
 // written into lawsuits of a copy of an existing installation.
 #include "answerfixture.h"
 
+#include "storage/fieldnames.h"
 #include "storage/memoheader.h"
 
 using namespace update;
@@ -44,41 +45,41 @@ TEST_F(AnswerFixture, PluginAnswerMergesNewEntriesInFront)
   EXPECT_TRUE(out.changed);
   EXPECT_EQ(out.message, QStringLiteral("Consulta realizada"));
 
-  const QStringList history = memoLines(kPlain, "TRAMITA");
+  const QStringList history = memoLines(kPlain, storage::processo::Tramita);
   ASSERT_GE(history.size(), 7);
   EXPECT_EQ(history.mid(1, 6), lines({"Dt_1=03/01/2024", "Hr_1=10:00", "Txt_1=Despacho", "Dt_2=27/12/2023",
                                       "Hr_2=09:51", "Txt_2=Mero expediente"}));
   EXPECT_EQ(history.filter(QStringLiteral("Dt_")).size(), 9);  // 8 stored + 1 new
   EXPECT_FALSE(history.join(u'|').contains(QStringLiteral("dtAlteracao")));
-  EXPECT_EQ(date(kPlain, "DTULTTRAM"), QDate(2024, 1, 3));
-  EXPECT_EQ(text(kPlain, "PARTEA"), QStringLiteral("Claro S.A.\r\nClaro Nordeste"));
-  EXPECT_EQ(text(kPlain, "ADVPARTEA"), QStringLiteral("Dr. Fulano OAB/PE 9"));
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltTram), QDate(2024, 1, 3));
+  EXPECT_EQ(text(kPlain, storage::processo::ParteA), QStringLiteral("Claro S.A.\r\nClaro Nordeste"));
+  EXPECT_EQ(text(kPlain, storage::processo::AdvParteA), QStringLiteral("Dr. Fulano OAB/PE 9"));
   // Party B was not in the answer: it stays.
-  EXPECT_EQ(text(kPlain, "PARTEB"), QStringLiteral("Sérgio Brandão Cavalcanti"));
-  EXPECT_EQ(text(kPlain, "RELATOR"), QStringLiteral("Des. Ana"));
-  EXPECT_EQ(text(kPlain, "PROCRELAC"), QStringLiteral("0001-11"));
-  EXPECT_EQ(memoLines(kPlain, "OUTROS").mid(1), lines({"Classe=Execução", "Valor=R$ 10,00",
+  EXPECT_EQ(text(kPlain, storage::processo::ParteB), QStringLiteral("Sérgio Brandão Cavalcanti"));
+  EXPECT_EQ(text(kPlain, storage::processo::Relator), QStringLiteral("Des. Ana"));
+  EXPECT_EQ(text(kPlain, storage::processo::ProcRelac), QStringLiteral("0001-11"));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Outros).mid(1), lines({"Classe=Execução", "Valor=R$ 10,00",
                                                         "_numeroInternet=0004494-18.2009.8.17.0990"}));
-  EXPECT_EQ(date(kPlain, "DTPROXAUD"), QDate(2024, 2, 20));
-  EXPECT_EQ(date(kPlain, "DTULTCONS"), kNow.date());
-  EXPECT_EQ(text(kPlain, "HRULTCONS"), QStringLiteral("10:00"));
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(false));
+  EXPECT_EQ(date(kPlain, storage::processo::DtProxAud), QDate(2024, 2, 20));
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltCons), kNow.date());
+  EXPECT_EQ(text(kPlain, storage::processo::HrUltCons), QStringLiteral("10:00"));
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(false));
   EXPECT_EQ(hearingEntry(kPlain), (QStringList{QStringLiteral("20/02/2024"), QStringLiteral("09:00"),
                                                 QStringLiteral("Audiência: Instrução")}));
 
   // The same answer again after the user saw it: nothing new.
-  setFields(kPlain, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
+  setFields(kPlain, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
   const PluginOutcome again = writer->applyPluginAnswer(kPlain.folder, kPlain.court, kPlain.key, answer);
   EXPECT_EQ(again.code, 1);
   EXPECT_FALSE(again.changed);
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(true));
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), history);
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(true));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), history);
 }
 
 TEST_F(AnswerFixture, PluginHistoryThatBringsNothingNewChangesNothing)
 {
-  setFields(kPlain, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
-  const QStringList before = memoLines(kPlain, "TRAMITA");
+  setFields(kPlain, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
+  const QStringList before = memoLines(kPlain, storage::processo::Tramita);
   // The plug-in's newest entry is not the stored newest, but merging it
   // brings nothing new.
   const PluginOutcome out = writer->applyPluginAnswer(
@@ -87,8 +88,8 @@ TEST_F(AnswerFixture, PluginHistoryThatBringsNothingNewChangesNothing)
                                    "Dt_2=16/12/2023", "Txt_2=Certidão de decurso de prazo"})));
   ASSERT_EQ(out.code, 1);
   EXPECT_FALSE(out.changed);
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), before);
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(true));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), before);
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(true));
 
   // EliminaTramitaOld replaces the history with the plug-in's.
   const PluginOutcome replaced = writer->applyPluginAnswer(
@@ -96,31 +97,31 @@ TEST_F(AnswerFixture, PluginHistoryThatBringsNothingNewChangesNothing)
       answerFor(kPlain, lines({"EliminaTramitaOld=true"}), lines({"Dt_1=27/12/2023", "Txt_1=Só esta"})));
   ASSERT_EQ(replaced.code, 1);
   EXPECT_TRUE(replaced.changed);
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA").mid(1), lines({"Dt_1=27/12/2023", "Txt_1=Só esta"}));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita).mid(1), lines({"Dt_1=27/12/2023", "Txt_1=Só esta"}));
 }
 
 TEST_F(AnswerFixture, PluginWithoutHearingKeepsTheStoredOneUnconfirmed)
 {
-  setFields(kHearing, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
+  setFields(kHearing, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
   const PluginOutcome out = writer->applyPluginAnswer(kHearing.folder, kHearing.court, kHearing.key,
                                                       answerFor(kHearing, {}, {}));
   ASSERT_EQ(out.code, 1);
   EXPECT_FALSE(out.changed);
-  EXPECT_EQ(date(kHearing, "DTPROXAUD"), QDate(2024, 3, 21));
+  EXPECT_EQ(date(kHearing, storage::processo::DtProxAud), QDate(2024, 3, 21));
   EXPECT_EQ(hearingEntry(kHearing), (QStringList{QStringLiteral("21/03/2024"), QStringLiteral("10:30"),
                                                   QStringLiteral("Audiência: NÃO CONFIRMADA (!)")}));
 }
 
 TEST_F(AnswerFixture, PluginAnswerForAnotherKeyStoresNothing)
 {
-  const QStringList before = memoLines(kPlain, "TRAMITA");
+  const QStringList before = memoLines(kPlain, storage::processo::Tramita);
   PluginAnswer answer = answerFor(kPlain, {}, lines({"Dt_1=03/01/2024", "Txt_1=Despacho"}));
   answer.main[0] = QStringLiteral("CHAVE=PJ.9999999-99.2009.8.17.0990");
   const PluginOutcome out = writer->applyPluginAnswer(kPlain.folder, kPlain.court, kPlain.key, answer);
   EXPECT_EQ(out.code, 3);
   EXPECT_EQ(out.message, QStringLiteral("Resposta incorreta (PJ.9999999-99.2009.8.17.0990) para o processo ") +
                              kPlain.key + QStringLiteral(" seek em ") + kPlain.key);
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), before);
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), before);
   EXPECT_TRUE(logHas(QStringLiteral("Erro GuardaDados - Resposta incorreta")));
 
   // The key's case does not matter.
@@ -135,10 +136,10 @@ TEST_F(AnswerFixture, PluginFailureIsStoredInTheLawsuit)
   clock = QDateTime(QDate(2024, 1, 15), QTime(10, 7, 33, 250));
   writer->storePluginError(kQueried.folder, kQueried.court, core::indexUpper(kQueried.key),
                            QStringLiteral("Tribunal fora do ar"));
-  EXPECT_EQ(text(kQueried, "ERRO"), QStringLiteral("_ERRO_"));
-  EXPECT_EQ(text(kQueried, "MSGERRO"), QStringLiteral("Tribunal fora do ar"));
-  EXPECT_EQ(text(kQueried, "DTERRO").left(23), QStringLiteral("2024-01-15T10:07:00.000"));
-  const QStringList outros = memoLines(kQueried, "OUTROS");
+  EXPECT_EQ(text(kQueried, storage::processo::Erro), QStringLiteral("_ERRO_"));
+  EXPECT_EQ(text(kQueried, storage::processo::MsgErro), QStringLiteral("Tribunal fora do ar"));
+  EXPECT_EQ(text(kQueried, storage::processo::DtErro).left(23), QStringLiteral("2024-01-15T10:07:00.000"));
+  const QStringList outros = memoLines(kQueried, storage::processo::Outros);
   EXPECT_EQ(outros.first(), storage::MemoHeader::line(storage::MemoKind::Outros, kQueried.indexKey()).trimmed());
   EXPECT_TRUE(outros.contains(QStringLiteral("MsgErro=15/01/2024 - 10:07 -- Tribunal fora do ar")));
   EXPECT_TRUE(outros.contains(QStringLiteral(R"(meta={"x":9,"ultimaPagina":"39"})")));

@@ -5,6 +5,7 @@
 // answers that cannot be written.
 #include "answerfixture.h"
 
+#include "storage/fieldnames.h"
 #include "storage/memoheader.h"
 
 using namespace update;
@@ -55,33 +56,34 @@ TEST_F(AnswerFixture, CompleteAnswerWritesTheLawsuitAndTheAgenda)
       QStringLiteral("Hr_3=11:00"),
       QStringLiteral("Txt_3=Audiência designada"),
   };
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), history + QStringList{QStringLiteral("dtAlteracao=2024-01-15 09:30:12")});
-  EXPECT_EQ(date(kPlain, "DTULTTRAM"), QDate(2024, 1, 12));
-  EXPECT_EQ(date(kPlain, "DTULTCONS"), QDate(2024, 1, 15));
-  EXPECT_EQ(text(kPlain, "HRULTCONS"), QStringLiteral("09:30"));
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(false));
-  EXPECT_EQ(memoLines(kPlain, "OUTROS"),
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita),
+            history + QStringList{QStringLiteral("dtAlteracao=2024-01-15 09:30:12")});
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltTram), QDate(2024, 1, 12));
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltCons), QDate(2024, 1, 15));
+  EXPECT_EQ(text(kPlain, storage::processo::HrUltCons), QStringLiteral("09:30"));
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(false));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Outros),
             (QStringList{header(storage::MemoKind::Outros, kPlain), QStringLiteral("T_1=Classe"),
                          QStringLiteral("D_1=Procedimento Comum<br>Cível"),
                          QStringLiteral(R"(meta={"ultimaPagina":"1","x":3})")}));
-  EXPECT_EQ(date(kPlain, "DTPROXAUD"), QDate(2024, 2, 20));
-  EXPECT_EQ(text(kPlain, "HRPROXAUD"), QStringLiteral("14:30"));
+  EXPECT_EQ(date(kPlain, storage::processo::DtProxAud), QDate(2024, 2, 20));
+  EXPECT_EQ(text(kPlain, storage::processo::HrProxAud), QStringLiteral("14:30"));
   EXPECT_EQ(hearingEntry(kPlain),
             (QStringList{QStringLiteral("20/02/2024"), QStringLiteral("14:30"),
                          QStringLiteral("Audiência: Sala 3 Conciliação")}));
   // The parties were not in the answer: they stay.
-  EXPECT_EQ(text(kPlain, "PARTEA"), QStringLiteral("Claro S.A."));
-  EXPECT_EQ(text(kPlain, "NOME"), QStringLiteral("Claro S.A. x Sérgio Brandão Cavalcanti"));
+  EXPECT_EQ(text(kPlain, storage::processo::ParteA), QStringLiteral("Claro S.A."));
+  EXPECT_EQ(text(kPlain, storage::processo::Nome), QStringLiteral("Claro S.A. x Sérgio Brandão Cavalcanti"));
   EXPECT_EQ(dequeued, QStringList{core::queueKey(kPlain.court, kPlain.folder, kPlain.key)});
   EXPECT_TRUE(logHas(QStringLiteral("Guarda dados da consulta")));
 
   // The user sees the lawsuit; the same answer comes again.
-  setFields(kPlain, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
+  setFields(kPlain, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
   const RobotAnswerOutcome again = apply(completeAnswer());
   ASSERT_EQ(again.status, RobotAnswerOutcome::Status::Stored);
   EXPECT_FALSE(again.changed);
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), history);
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(true));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), history);
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(true));
 }
 
 TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
@@ -97,7 +99,7 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
   const RobotAnswerOutcome out = apply(partial);
   ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
   EXPECT_TRUE(out.changed);
-  const QStringList merged = memoLines(kPlain, "TRAMITA");
+  const QStringList merged = memoLines(kPlain, storage::processo::Tramita);
   const QStringList expected{
       header(storage::MemoKind::Tramita, kPlain),
       QStringLiteral("Dt_1=27/12/2023"), QStringLiteral("Hr_1=09:51"), QStringLiteral("Txt_1=Mero expediente"),
@@ -116,12 +118,12 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
       QStringLiteral("dtAlteracao=2024-01-15 09:30:00"),
   };
   EXPECT_EQ(merged, expected);
-  EXPECT_EQ(date(kPlain, "DTULTTRAM"), QDate(2023, 12, 27));
-  EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(false));
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltTram), QDate(2023, 12, 27));
+  EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(false));
 
   // A partial answer whose newest entry is the stored newest leaves the
   // history as it is, and an answer without entries never touches it.
-  setFields(kPlain, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
+  setFields(kPlain, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
   for (const char* fields : {R"({"tipoResposta": "PARCIAL", "data": "2024-01-16T08:00:00",
                                  "processo": {"andamentos": [
                                    {"data": "2023-12-27T09:51:00", "texto": " Mero   expediente "},
@@ -131,9 +133,9 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
     const RobotAnswerOutcome same = apply(robotPayload(kPlain, QStringLiteral("PJ"), json(fields)));
     ASSERT_EQ(same.status, RobotAnswerOutcome::Status::Stored);
     EXPECT_FALSE(same.changed);
-    EXPECT_EQ(memoLines(kPlain, "TRAMITA"), merged);
-    EXPECT_EQ(logical(kPlain, "VISTO"), std::optional(true));
-    EXPECT_EQ(date(kPlain, "DTULTCONS"), QDate(2024, 1, 16));
+    EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), merged);
+    EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(true));
+    EXPECT_EQ(date(kPlain, storage::processo::DtUltCons), QDate(2024, 1, 16));
   }
 }
 
@@ -144,10 +146,10 @@ TEST_F(AnswerFixture, PartialResultTextFollowsTheEntries)
     "meta": {"RESULTADO_PARCIAL": "Demais andamentos\nindisponíveis"},
     "processo": {"andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho"}]}})"));
   ASSERT_EQ(apply(answer).status, RobotAnswerOutcome::Status::Stored);
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA").mid(1, 5),
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita).mid(1, 5),
             (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=16:05"), QStringLiteral("Txt_1=Despacho"),
                          QStringLiteral("Dt_2="), QStringLiteral("Txt_2=Demais andamentos<br>indisponíveis")}));
-  EXPECT_TRUE(memoLines(kPlain, "OUTROS").contains(
+  EXPECT_TRUE(memoLines(kPlain, storage::processo::Outros).contains(
       QStringLiteral(R"(meta={"RESULTADO_PARCIAL":"Demais andamentos\nindisponíveis"})")));
 }
 
@@ -167,9 +169,9 @@ TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setFields(kPlain, [&](storage::DataSet& r) {
-      r.setText("NOME", c.storedName);
-      r.setText("PARTEA", c.storedPartyA);
-      r.setText("PARTEC", QStringLiteral("Terceiro"));
+      r.setText(storage::processo::Nome, c.storedName);
+      r.setText(storage::processo::ParteA, c.storedPartyA);
+      r.setText(storage::processo::ParteC, QStringLiteral("Terceiro"));
     });
     const QString answer = robotPayload(kPlain, QStringLiteral("PJ"), json(R"({
       "tipoResposta": "COMPLETA", "data": "2024-01-15T09:30:00",
@@ -190,18 +192,18 @@ TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)
       }})"));
     const RobotAnswerOutcome out = apply(answer);
     ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
-    EXPECT_EQ(text(kPlain, "NOME"), c.name);
-    EXPECT_EQ(text(kPlain, "PARTEA"), c.partyA);
-    EXPECT_EQ(text(kPlain, "TITPARTEA"), QStringLiteral("Autor"));
-    EXPECT_EQ(text(kPlain, "TITADVPTEA"), QStringLiteral("Advogada"));
-    EXPECT_EQ(text(kPlain, "ADVPARTEA"), QStringLiteral("Ana Lima OAB/PE 1, \r\nEva Reis"));
-    EXPECT_EQ(text(kPlain, "PARTEB"), QStringLiteral("Banco do Brasil S.A.\r\nFilial Recife"));
-    EXPECT_EQ(text(kPlain, "TITPARTEB"), QStringLiteral("Réu"));
+    EXPECT_EQ(text(kPlain, storage::processo::Nome), c.name);
+    EXPECT_EQ(text(kPlain, storage::processo::ParteA), c.partyA);
+    EXPECT_EQ(text(kPlain, storage::processo::TitParteA), QStringLiteral("Autor"));
+    EXPECT_EQ(text(kPlain, storage::processo::TitAdvPteA), QStringLiteral("Advogada"));
+    EXPECT_EQ(text(kPlain, storage::processo::AdvParteA), QStringLiteral("Ana Lima OAB/PE 1, \r\nEva Reis"));
+    EXPECT_EQ(text(kPlain, storage::processo::ParteB), QStringLiteral("Banco do Brasil S.A.\r\nFilial Recife"));
+    EXPECT_EQ(text(kPlain, storage::processo::TitParteB), QStringLiteral("Réu"));
     // Lawyers of B were not sent: cleared as every party listing does.
-    EXPECT_EQ(text(kPlain, "ADVPARTEB"), QString());
-    EXPECT_EQ(text(kPlain, "PARTEC"), QString());
-    EXPECT_EQ(text(kPlain, "PROCRELAC"), QStringLiteral("Processo físico apensado"));
-    EXPECT_EQ(memoLines(kPlain, "OUTROS").mid(1),
+    EXPECT_EQ(text(kPlain, storage::processo::AdvParteB), QString());
+    EXPECT_EQ(text(kPlain, storage::processo::ParteC), QString());
+    EXPECT_EQ(text(kPlain, storage::processo::ProcRelac), QStringLiteral("Processo físico apensado"));
+    EXPECT_EQ(memoLines(kPlain, storage::processo::Outros).mid(1),
               (QStringList{QStringLiteral("_Relac_1=Agravo de instrumento"),
                            QStringLiteral("_Chave_1=26:PJ.0001111-11.2023.8.17.0000"),
                            QStringLiteral("_Relac_3=01.0800001-22.2023.4.05.8300"),
@@ -230,8 +232,8 @@ TEST_F(AnswerFixture, HearingWithoutDateClearsTheStoredOneAndTellsTheAgenda)
 {
   ASSERT_EQ(hearingEntry(kHearing), (QStringList{QStringLiteral("21/03/2024"), QStringLiteral("10:30"),
                                                   QStringLiteral("Audiência: Conciliação")}));
-  setFields(kHearing, [](storage::DataSet& r) { r.setLogical("VISTO", true); });
-  const QStringList history = memoLines(kHearing, "TRAMITA");
+  setFields(kHearing, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
+  const QStringList history = memoLines(kHearing, storage::processo::Tramita);
   const QString answer = robotPayload(kHearing, QStringLiteral("NJ"), json(R"({
     "tipoResposta": "PARCIAL", "data": "2024-01-15T09:30:00",
     "meta": {"SuspendeConsulta": "true"},
@@ -239,15 +241,15 @@ TEST_F(AnswerFixture, HearingWithoutDateClearsTheStoredOneAndTellsTheAgenda)
   const RobotAnswerOutcome out = apply(answer);
   ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
   EXPECT_TRUE(out.changed);
-  EXPECT_FALSE(date(kHearing, "DTPROXAUD").isValid());
-  EXPECT_EQ(logical(kHearing, "VISTO"), std::optional(false));
-  EXPECT_EQ(memoLines(kHearing, "TRAMITA"), history);
+  EXPECT_FALSE(date(kHearing, storage::processo::DtProxAud).isValid());
+  EXPECT_EQ(logical(kHearing, storage::processo::Visto), std::optional(false));
+  EXPECT_EQ(memoLines(kHearing, storage::processo::Tramita), history);
   EXPECT_EQ(hearingEntry(kHearing), (QStringList{QStringLiteral("21/03/2024"), QStringLiteral("10:30"),
                                                   QStringLiteral("Audiência: NÃO CONFIRMADA (!)")}));
   // The robot asked to stop querying the lawsuit: no meta is kept.
-  EXPECT_EQ(logical(kHearing, "SUSPENSO"), std::optional(true));
+  EXPECT_EQ(logical(kHearing, storage::processo::Suspenso), std::optional(true));
   EXPECT_TRUE(logHas(kHearing.key + QStringLiteral(" SuspendeConsulta=true")));
-  EXPECT_EQ(memoLines(kHearing, "OUTROS"), QStringList{header(storage::MemoKind::Outros, kHearing)});
+  EXPECT_EQ(memoLines(kHearing, storage::processo::Outros), QStringList{header(storage::MemoKind::Outros, kHearing)});
 }
 
 TEST_F(AnswerFixture, SameNotFoundErrorTwiceSuspendsALawsuitNeverQueried)
@@ -261,18 +263,19 @@ TEST_F(AnswerFixture, SameNotFoundErrorTwiceSuspendsALawsuitNeverQueried)
   const RobotAnswerOutcome first = apply(error);
   ASSERT_EQ(first.status, RobotAnswerOutcome::Status::ErrorStored) << first.errorText.toStdString();
   EXPECT_EQ(first.errorType, QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
-  EXPECT_EQ(logical(kNeverQueried, "SUSPENSO"), std::optional(false));
-  EXPECT_EQ(text(kNeverQueried, "ERRO"), QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
-  EXPECT_EQ(text(kNeverQueried, "MSGERRO"), QStringLiteral("Processo não encontrado no tribunal"));
-  EXPECT_EQ(text(kNeverQueried, "DTERRO").left(23), QStringLiteral("2024-01-15T09:30:12.000"));
-  EXPECT_EQ(text(kNeverQueried, "DTERRO").size(), 29);
+  EXPECT_EQ(logical(kNeverQueried, storage::processo::Suspenso), std::optional(false));
+  EXPECT_EQ(text(kNeverQueried, storage::processo::Erro), QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
+  EXPECT_EQ(text(kNeverQueried, storage::processo::MsgErro), QStringLiteral("Processo não encontrado no tribunal"));
+  EXPECT_EQ(text(kNeverQueried, storage::processo::DtErro).left(23), QStringLiteral("2024-01-15T09:30:12.000"));
+  EXPECT_EQ(text(kNeverQueried, storage::processo::DtErro).size(), 29);
 
   const RobotAnswerOutcome second = apply(error);
   ASSERT_EQ(second.status, RobotAnswerOutcome::Status::ErrorStored);
-  EXPECT_EQ(logical(kNeverQueried, "SUSPENSO"), std::optional(true));
-  EXPECT_EQ(text(kNeverQueried, "MSGERRO"), QStringLiteral("Processo não encontrado no tribunal [SUSPENSO]"));
+  EXPECT_EQ(logical(kNeverQueried, storage::processo::Suspenso), std::optional(true));
+  EXPECT_EQ(text(kNeverQueried, storage::processo::MsgErro),
+            QStringLiteral("Processo não encontrado no tribunal [SUSPENSO]"));
   EXPECT_TRUE(logHas(QStringLiteral("Processo suspendido automaticamente ") + upperKey));
-  const QStringList outros = memoLines(kNeverQueried, "OUTROS");
+  const QStringList outros = memoLines(kNeverQueried, storage::processo::Outros);
   EXPECT_EQ(outros, (QStringList{header(storage::MemoKind::Outros, kNeverQueried),
                                  QStringLiteral("MsgErro=15/01/2024 09:30:12 -- PROCESSO_NAO_ENCONTRADO: Processo não "
                                                 "encontrado no tribunal [SUSPENSO]")}));
@@ -300,8 +303,8 @@ TEST_F(AnswerFixture, WhichErrorsSuspend)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setFields(c.lawsuit, [](storage::DataSet& r) {
-      r.setLogical("SUSPENSO", false);
-      r.setBlank("ERRO");
+      r.setLogical(storage::processo::Suspenso, false);
+      r.setBlank(storage::processo::Erro);
     });
     QJsonObject fields{{QStringLiteral("tipoResposta"), QStringLiteral("erro")},
                        {QStringLiteral("tipoErro"), c.type},
@@ -310,13 +313,13 @@ TEST_F(AnswerFixture, WhichErrorsSuspend)
     for (int i = 0; i < c.times; ++i)
       ASSERT_EQ(apply(robotPayload(c.lawsuit, queryType, fields)).status,
                 RobotAnswerOutcome::Status::ErrorStored);
-    EXPECT_EQ(logical(c.lawsuit, "SUSPENSO"), std::optional(c.suspended));
+    EXPECT_EQ(logical(c.lawsuit, storage::processo::Suspenso), std::optional(c.suspended));
   }
 }
 
 TEST_F(AnswerFixture, AnswersThatCannotBeWrittenChangeNothing)
 {
-  const QStringList before = memoLines(kPlain, "TRAMITA");
+  const QStringList before = memoLines(kPlain, storage::processo::Tramita);
   struct Case {
     const char* what;
     QString payload;
@@ -351,8 +354,8 @@ TEST_F(AnswerFixture, AnswersThatCannotBeWrittenChangeNothing)
   EXPECT_EQ(refused.status, RobotAnswerOutcome::Status::Failed);
   EXPECT_EQ(refused.errorText, QStringLiteral("O processo não foi gravado."));
 
-  EXPECT_EQ(memoLines(kPlain, "TRAMITA"), before);
-  EXPECT_EQ(date(kPlain, "DTULTCONS"), QDate(2024, 1, 9));
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), before);
+  EXPECT_EQ(date(kPlain, storage::processo::DtUltCons), QDate(2024, 1, 9));
   EXPECT_EQ(p().state(), xbase::Table::State::Browse);
   EXPECT_TRUE(dequeued.isEmpty());
   EXPECT_TRUE(hearingEntry(kPlain).isEmpty());

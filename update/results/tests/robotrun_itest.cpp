@@ -9,6 +9,7 @@
 #include "answerfixture.h"
 
 #include "storage/admincommands.h"
+#include "storage/fieldnames.h"
 #include "storage/tabledefinitions.h"
 
 #include <QProcess>
@@ -129,19 +130,19 @@ TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
   ASSERT_FALSE(back.contains(QStringLiteral("error"))) << back.value(QStringLiteral("error")).toString().toStdString();
 
   const QJsonObject plain = back.value(kPlain.key).toObject();
-  EXPECT_EQ(memoLines(plain, "TRAMITA").mid(1),
+  EXPECT_EQ(memoLines(plain, storage::processo::Tramita).mid(1),
             (QStringList{QStringLiteral("Dt_1=01/05/2024"), QStringLiteral("Hr_1=09:00"),
                          QStringLiteral("Txt_1=Sentença publicada<br>Prazo: 15 dias"), QStringLiteral("Dt_2=20/04/2024"),
                          QStringLiteral("Txt_2=Conclusos para sentença"),
                          QStringLiteral("dtAlteracao=2024-05-02 10:11:12")}));
-  EXPECT_EQ(plain.value(QStringLiteral("VISTO")).toString(), QStringLiteral("False"));
-  EXPECT_EQ(plain.value(QStringLiteral("DTULTCONS")).toString(), QStringLiteral("2024-05-02"));
-  EXPECT_EQ(plain.value(QStringLiteral("DTULTTRAM")).toString(), QStringLiteral("2024-05-01"));
-  EXPECT_EQ(plain.value(QStringLiteral("DTPROXAUD")).toString(), QStringLiteral("2030-06-10"));
-  EXPECT_TRUE(memoLines(plain, "OUTROS").contains(QStringLiteral(R"(meta={"x":4})")));
+  EXPECT_EQ(plain.value(QLatin1String(storage::processo::Visto)).toString(), QStringLiteral("False"));
+  EXPECT_EQ(plain.value(QLatin1String(storage::processo::DtUltCons)).toString(), QStringLiteral("2024-05-02"));
+  EXPECT_EQ(plain.value(QLatin1String(storage::processo::DtUltTram)).toString(), QStringLiteral("2024-05-01"));
+  EXPECT_EQ(plain.value(QLatin1String(storage::processo::DtProxAud)).toString(), QStringLiteral("2030-06-10"));
+  EXPECT_TRUE(memoLines(plain, storage::processo::Outros).contains(QStringLiteral(R"(meta={"x":4})")));
 
   const QJsonObject merged = back.value(kCourt7.key).toObject();
-  EXPECT_EQ(memoLines(merged, "TRAMITA").mid(1),
+  EXPECT_EQ(memoLines(merged, storage::processo::Tramita).mid(1),
             (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=09:00"),
                          QStringLiteral("Txt_1=Despacho: cite-se"), QStringLiteral("Dt_2=10/01/2024"),
                          QStringLiteral("Hr_2=16:49"), QStringLiteral("Txt_2=Mero expediente"),
@@ -153,8 +154,9 @@ TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
                          QStringLiteral("dtAlteracao=2024-05-02 10:11:13")}));
 
   const QJsonObject unknown = back.value(kUnknown.key).toObject();
-  EXPECT_EQ(unknown.value(QStringLiteral("ERRO")).toString(), QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
-  EXPECT_EQ(memoLines(unknown, "TRAMITA").size(), 1);  // the header only, as before
+  EXPECT_EQ(unknown.value(QLatin1String(storage::processo::Erro)).toString(),
+            QStringLiteral("PROCESSO_NAO_ENCONTRADO"));
+  EXPECT_EQ(memoLines(unknown, storage::processo::Tramita).size(), 1);  // the header only, as before
 
   // The hearing's automatic appointment is in the agenda.
   QProcess py;
