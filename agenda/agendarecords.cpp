@@ -22,8 +22,6 @@ const QString kSummonsMark = QStringLiteral("I");
 const char* const kHearingPrefix = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência: ");
 const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência do processo ");
 
-QString tr(const char* text) { return QCoreApplication::translate("AgendaRecords", text); }
-
 QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 // Selects `tag` when it goes out of scope (the position stays).

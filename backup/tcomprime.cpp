@@ -35,8 +35,6 @@ const char* const kCaption = QT_TRANSLATE_NOOP("TComprime", "Atenção");
 
 constexpr qint64 kChunk = 64 * 1024;
 
-QString tr(const char* text) { return QCoreApplication::translate("TComprime", text); }
-
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
   throw EComprimeError(tr(message), detail);

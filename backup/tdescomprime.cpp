@@ -38,8 +38,6 @@ const char* const kCaption = QT_TRANSLATE_NOOP("TDescomprime", "Atenção");
 
 constexpr qint64 kChunk = 64 * 1024;
 
-QString tr(const char* text) { return QCoreApplication::translate("TDescomprime", text); }
-
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
   throw EDescomprimeError(tr(message), detail);

@@ -25,8 +25,6 @@ const QString kFirstField = QStringLiteral("C1");
 // the "T"; this bounds the ones written without it).
 constexpr int kHighestNumber = 999;
 
-QString tr(const char* text) { return QCoreApplication::translate("CourtCatalogue", text); }
-
 QString withSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
 
 }  // namespace

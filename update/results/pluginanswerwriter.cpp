@@ -26,8 +26,6 @@ const char* const kUnconfirmed = QT_TRANSLATE_NOOP("PluginAnswerWriter", "NÃO C
 const QString kNotFound = QStringLiteral("Processo não localizado");
 const QString kLines = QStringLiteral("\r\n");
 
-QString tr(const char* text) { return QCoreApplication::translate("PluginAnswerWriter", text); }
-
 bool sameKey(const QString& a, const QString& b) { return core::indexUpper(a.trimmed()) == core::indexUpper(b.trimmed()); }
 
 QDate dmy(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }

@@ -14,6 +14,7 @@
 // log and gives an empty list.
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -39,6 +40,7 @@ struct Suggestion {
 };
 
 class SuggestionClient {
+  Q_DECLARE_TR_FUNCTIONS(SuggestionClient)
 public:
   static constexpr int kDefaultTimeoutMs = 5000;
   // Largest answer accepted once decompressed.
