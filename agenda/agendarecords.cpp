@@ -19,8 +19,8 @@ const QString kTagByIdentity = QStringLiteral("PRIMARYKEY");
 const QString kHearingMark = QStringLiteral("*");
 const QString kSummonsMark = QStringLiteral("I");
 
-const char* const kHearingPrefix = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência: ");
-const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência do processo ");
+const char* const kHearingPrefix = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência: %1");
+const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência do processo %1");
 
 QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -148,7 +148,7 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
   try {
     const QDate day = QDate::fromString(date.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
-      throw core::Error(QStringLiteral("Data inválida: ") + date);
+      throw core::Error(tr("Data inválida: %1").arg(date));
     QString stamp;
     if (append || a.text("DTCRIACAO").isEmpty()) {
       const uint32_t recno = a.recno();
@@ -169,7 +169,8 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
     a.setText("CHAVEPROC", core::indexUpper(key));
     a.setDate("DTCONCLUSO", day);
     a.setText("HRCONCLUSO", time);
-    a.setText("COMPROMISS", hearingText.isEmpty() ? tr(kHearingOfLawsuit) + key : tr(kHearingPrefix) + hearingText);
+    a.setText("COMPROMISS",
+              hearingText.isEmpty() ? tr(kHearingOfLawsuit).arg(key) : tr(kHearingPrefix).arg(hearingText));
     a.setText("AUTOMATICO", kHearingMark);
     a.setBlank("DE");
     a.setBlank("SYNC");

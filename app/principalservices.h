@@ -32,7 +32,7 @@ struct PrincipalServices {
   std::function<bool(QString* error)> ensureControlLogin;
   // Frees the control-service client at shutdown.
   std::function<void()> releaseControlClient;
-  // Refreshes the system files from the maker's file server into the
+  // Refreshes the system files from our file server into the
   // program directory; false with the reason.
   std::function<bool(const QString& programDir, QString* reason)> refreshSystemFiles;
   // The court catalogue's part of opening the session (not owned).

@@ -16,7 +16,7 @@ namespace {
 
 //: A settings file could not be written; the reason follows as detail.
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("IniFile", "Não foi possível gravar o arquivo %1");
-const char* const kNotRead = QT_TRANSLATE_NOOP("IniFile", "O arquivo %1 não pôde ser lido e não será regravado");
+const char* const kNotRead = QT_TRANSLATE_NOOP("IniFile", "O arquivo %1 não pôde ser lido e não será regravado: %2");
 const char* const kBadName = QT_TRANSLATE_NOOP("IniFile", "Nome inválido no arquivo de configuração: \"%1\"");
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes the
@@ -486,7 +486,7 @@ void IniFile::flush(bool evenIfUnchanged)
     return;
   const QString failed = tr(kWriteFailed).arg(path_);
   if (loadFailed_)
-    throw Error(failed, tr(kNotRead).arg(path_) + QStringLiteral(": ") + loadError_);
+    throw Error(failed, tr(kNotRead).arg(path_, loadError_));
 
   QByteArray bytes;
   for (const Line& line : lines_)

@@ -38,7 +38,7 @@ struct PrincipalServices;
 class LawsuitPane {
 public:
   // `publication`, `suggestion`: the publication server's and the
-  // court-suggestion service's addresses; empty for the maker's.
+  // court-suggestion service's addresses; empty for ours.
   LawsuitPane(const update::CourtCatalogue& catalogue, core::Prompt& prompt, QUrl publication, QUrl suggestion,
               std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~LawsuitPane();

@@ -39,8 +39,8 @@ struct PrincipalServices;
 
 class UpdatePane : public UpdateManagerLink {
 public:
-  // `fileServer`: the maker's file server for the start of every run; empty
-  // for the maker's own.
+  // `fileServer`: the file server for the start of every run; empty for
+  // ours.
   UpdatePane(core::TConfig& config, core::Prompt& prompt, const update::CourtCatalogue& catalogue, QUrl fileServer,
              std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~UpdatePane() override;

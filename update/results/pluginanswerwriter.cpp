@@ -66,9 +66,8 @@ PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, co
     const QString why = core::errorMessage(e);
     out.code = 3;
     out.message = LawsuitEdit::isDuplicateKey(why)
-                      ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") +
-                            value(answer.main, "CHAVE") + u'"'
-                      : QStringLiteral("Falha no banco - ") + why;
+                      ? tr("Processo \"%1\" já existe como \"%2\"").arg(key, value(answer.main, "CHAVE"))
+                      : tr("Falha no banco - %1").arg(why);
     d_.log(QStringLiteral("Erro GuardaDados - ") + why);
   }
   return out;
@@ -86,8 +85,7 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
     const QString stored = p.text("CHAVEPROC");
     const QString answered = value(main, "CHAVE");
     if (!sameKey(stored, answered) || !sameKey(answered, key))
-      throw core::Error(QStringLiteral("Resposta incorreta (") + answered + QStringLiteral(") para o processo ") +
-                        stored + QStringLiteral(" seek em ") + key);
+      throw core::Error(tr("Resposta incorreta (%1) para o processo %2 seek em %3").arg(answered, stored, key));
     p.setBlank("ERRO");
     p.setBlank("MSGERRO");
     p.setBlank("DTERRO");

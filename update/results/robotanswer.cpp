@@ -22,7 +22,7 @@ RobotAnswer RobotAnswer::read(const QString& payload, const QDateTime& now)
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(payload.toUtf8(), &error);
   if (!doc.isObject())
-    throw core::Error(QStringLiteral("JSON inválido: ") + error.errorString());
+    throw core::Error(tr("JSON inválido: %1").arg(error.errorString()));
   const QJsonValue top = doc.object().value(QStringLiteral("resposta"));
   if (!top.isObject())
     throw core::Error(QStringLiteral("Resposta inválida. \"resposta\" não identificada."));
@@ -49,7 +49,7 @@ RobotAnswer RobotAnswer::read(const QString& payload, const QDateTime& now)
   } else {
     a.when = core::isoToDateTime(a.dateText.trimmed());
     if (!a.when.isValid())
-      throw core::Error(QStringLiteral("Resposta inválida. Data \"") + a.dateText + QStringLiteral("\" ilegível."));
+      throw core::Error(tr("Resposta inválida. Data \"%1\" ilegível.").arg(a.dateText));
   }
   const QJsonValue meta = resposta.value(QStringLiteral("meta"));
   a.hasMeta = meta.isObject();

@@ -12,6 +12,7 @@
 //   resposta.tipoErro, resposta.mensagemErro   (error answers)
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -19,6 +20,8 @@
 namespace update {
 
 struct RobotAnswer {
+  Q_DECLARE_TR_FUNCTIONS(RobotAnswer)
+public:
   int folder = 0;
   int court = 0;
   QString queryType;  // tipoProcesso

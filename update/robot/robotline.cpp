@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -22,14 +23,14 @@ RobotPedido readRobotPedido(const QString& json)
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
   if (!doc.isObject())
-    throw core::Error(QStringLiteral("JSON inválido: ") + error.errorString());
+    throw core::Error(QCoreApplication::translate("RobotLine", "JSON inválido: %1").arg(error.errorString()));
   QJsonObject top = doc.object();
   // An answer carries the request inside "resposta".
   if (top.value(QStringLiteral("resposta")).isObject())
     top = top.value(QStringLiteral("resposta")).toObject();
   const QJsonValue pedidoValue = top.value(QStringLiteral("pedido"));
   if (!pedidoValue.isObject())
-    throw core::Error(QStringLiteral("Resposta inválida. \"pedido\" não identificado."));
+    throw core::Error(QCoreApplication::translate("RobotLine", "Resposta inválida. \"pedido\" não identificado."));
   const QJsonObject pedido = pedidoValue.toObject();
   RobotPedido out;
   out.court = pedido.value(QStringLiteral("idOrgao")).toVariant().toInt();
@@ -37,7 +38,7 @@ RobotPedido readRobotPedido(const QString& json)
   out.queryType = pedido.value(QStringLiteral("tipoProcesso")).toString();
   out.number = pedido.value(QStringLiteral("numeroProcesso")).toString();
   if (out.court <= 0)
-    throw core::Error(QStringLiteral("Resposta inválida. \"idOrgao\" não identificado."));
+    throw core::Error(QCoreApplication::translate("RobotLine", "Resposta inválida. \"idOrgao\" não identificado."));
   return out;
 }
 

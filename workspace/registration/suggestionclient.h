@@ -1,5 +1,5 @@
-// SuggestionClient: the question the quick registration dialog asks the
-// maker's court-suggestion service - under which courts and query types does
+// SuggestionClient: the question the quick registration dialog asks our
+// court-suggestion service - under which courts and query types does
 // this lawsuit number exist?
 //
 //   GET base + "/pedidos?numero=N[&orgao=X]"
@@ -26,7 +26,7 @@ class QNetworkAccessManager;
 
 namespace workspace {
 
-// The maker's court-suggestion service; installations and tests name another.
+// Our court-suggestion service; installations and tests name another.
 inline constexpr char kDefaultSuggestionUrl[] = "https://servicos.vexmar.com.br/orgaos/v1";
 
 // One answer of the service (TProcesso).
