@@ -21,10 +21,8 @@ const QString kTagByIdentity = QStringLiteral("PRIMARYKEY");
 const QString kHearingMark = QStringLiteral("*");
 const QString kSummonsMark = QStringLiteral("I");
 
-const char* const kHearingPrefix = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência: ");
-const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência do processo ");
-
-QString tr(const char* text) { return QCoreApplication::translate("AgendaRecords", text); }
+const char* const kHearingPrefix = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência: %1");
+const char* const kHearingOfLawsuit = QT_TRANSLATE_NOOP("AgendaRecords", "Audiência do processo %1");
 
 QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -151,7 +149,7 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
   try {
     const QDate day = QDate::fromString(date.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
-      throw core::Error(QStringLiteral("Data inválida: ") + date);
+      throw core::Error(tr("Data inválida: %1").arg(date));
     QString stamp;
     if (append || a.text(storage::agenda::DtCriacao).isEmpty()) {
       const uint32_t recno = a.recno();
@@ -169,7 +167,8 @@ bool AgendaRecords::writeHearing(int folder, int court, const QString& key, cons
     a.setText(storage::agenda::ChaveProc, core::indexUpper(key));
     a.setDate(storage::agenda::DtConcluso, day);
     a.setText(storage::agenda::HrConcluso, time);
-    a.setText(storage::agenda::Compromiss, hearingText.isEmpty() ? tr(kHearingOfLawsuit) + key : tr(kHearingPrefix) + hearingText);
+    a.setText(storage::agenda::Compromiss, 
+              hearingText.isEmpty() ? tr(kHearingOfLawsuit).arg(key) : tr(kHearingPrefix).arg(hearingText));
     a.setText(storage::agenda::Automatico, kHearingMark);
     a.setBlank(storage::agenda::De);
     a.setBlank(storage::agenda::Sync);

@@ -16,6 +16,7 @@
 // holds it, so entries made in a burst never collide.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -26,6 +27,7 @@ class TmodDados;
 namespace agenda {
 
 class AgendaRecords {
+  Q_DECLARE_TR_FUNCTIONS(AgendaRecords)
 public:
   explicit AgendaRecords(storage::TmodDados& dados) : d_(dados) {}
 

@@ -12,8 +12,6 @@ const char* const kCaption = QT_TRANSLATE_NOOP("Launcher", "Pleitor");
 const char* const kNotWritable = QT_TRANSLATE_NOOP(
     "Launcher", "Você não tem permissão para escrever na pasta de dados. Fale com o seu administrador de rede.");
 
-QString translated(const char* text) { return QCoreApplication::translate("Launcher", text); }
-
 }  // namespace
 
 Launcher::Launcher(core::TConfig::Environment environment, QStringList arguments, core::Prompt& prompt,
@@ -38,7 +36,7 @@ Launcher::Outcome Launcher::begin()
     return Outcome::NoFirstCopy;
   config_ = std::make_unique<core::TConfig>(environment_);
   if (!config_->checkWritable()) {
-    prompt_.error(translated(kCaption), translated(kNotWritable));
+    prompt_.error(tr(kCaption), tr(kNotWritable));
     return Outcome::NotWritable;
   }
   return Outcome::Proceed;

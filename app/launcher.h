@@ -7,6 +7,7 @@
 
 #include "core/config.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <memory>
@@ -18,6 +19,7 @@ class Prompt;
 namespace app {
 
 class Launcher {
+  Q_DECLARE_TR_FUNCTIONS(Launcher)
 public:
   enum class Outcome {
     Proceed,          // this is the first copy and the configuration is ready

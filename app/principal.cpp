@@ -60,7 +60,7 @@ const char* const kCheckingIntegrity = QT_TRANSLATE_NOOP("TfrmPrincipal", "Verif
 
 QString translated(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-// The maker's pages.
+// Our pages.
 const char kManualUrl[] = "https://www.vexmar.com.br/pleitor/manual/";
 const char kRemoteSupportUrl[] = "https://www.vexmar.com.br/suporte-remoto/";
 

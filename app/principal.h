@@ -122,7 +122,7 @@ public:
   void shutdown(int treeWidth, storage::ProgressReporter* progress);
   bool shutDown() const { return shutDown_; }
 
-  // Addresses of the maker's pages.
+  // Addresses of our pages.
   static QUrl manualUrl();
   static QUrl remoteSupportDownloadUrl();
 

@@ -18,7 +18,7 @@
 
 namespace app {
 
-// The office's account and the maker's control service.
+// The office's account and our control service.
 class ControlServiceLink {
 public:
   virtual ~ControlServiceLink() = default;
@@ -38,7 +38,7 @@ public:
   virtual void release() = 0;
 };
 
-// The system files refreshed from the maker's file server at start-up.
+// The system files refreshed from our file server at start-up.
 class SystemFilesLink {
 public:
   virtual ~SystemFilesLink() = default;

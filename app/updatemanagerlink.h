@@ -1,6 +1,7 @@
 // What the main window needs of the update manager and of the robot it
 // drives: start the robot and watch its process, hear when it is ready,
-// fill the query queue, start a run and hear when it ends.
+// fill the query queue, start a run and hear when it ends, read the
+// occurrences of the last run, and end the robot at shutdown.
 //
 // The update pane (windows/updatepane.h) implements this; the main window is
 // always given one.
@@ -28,11 +29,11 @@ public:
   virtual ~UpdateManagerLink() = default;
 
   // ---- the robot process --------------------------------------------------
-  // Starts (or starts again) the robot; the manager calls the ready handler
-  // with false while it starts and with true once the robot is connected.
+  // Starts (or starts again) the robot; the ready handler hears false while
+  // it starts (and again when its link drops) and true once it is connected.
   virtual void startRobot() = 0;
   // Empty while the robot process runs; its exit code once it has ended
-  // (a robot that was never started reads as -1).
+  // (a robot that was never started reads as -1, one ended by a signal as 1).
   virtual std::optional<int> robotExitCode() const = 0;
   // The manager wants the robot started again (after it stopped it).
   virtual bool robotRestartPending() const = 0;
@@ -48,10 +49,11 @@ public:
   virtual int queueSize() const = 0;
   virtual void startRun() = 0;
 
-  // The occurrence list of the last run, one line per lawsuit with problems.
+  // The occurrence list of the last run as the main window shows it: one
+  // line per lawsuit with problems, and any note the run left.
   virtual QStringList occurrences() const = 0;
 
-  // Shutdown: the manager lets go of its window and the robot.
+  // Shutdown: ends the robot if its process still runs.
   virtual void release() = 0;
 };
 

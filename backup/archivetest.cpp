@@ -23,8 +23,6 @@ const char* const kReadError =
     QT_TRANSLATE_NOOP("ArchiveTest", "Erro de leitura núm: %1, arq: %2. Cópia de segurança inválida");
 const char* const kProblems = QT_TRANSLATE_NOOP("ArchiveTest", "Sua cópia de segurança apresentou problemas !");
 
-QString tr(const char* text) { return QCoreApplication::translate("ArchiveTest", text); }
-
 }  // namespace
 
 bool ArchiveTest::run(const QString& archivePath)

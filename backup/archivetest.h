@@ -11,6 +11,7 @@
 
 #include "backup/archivemedium.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,7 @@ class ProgressReporter;
 namespace backup {
 
 class ArchiveTest {
+  Q_DECLARE_TR_FUNCTIONS(ArchiveTest)
 public:
   using Log = std::function<void(const QString&)>;
 

@@ -31,8 +31,6 @@ const char* const kLogRestoredTo = "Banco restaurado para ";
 const char* const kLogLastClipping = "Determinando ultimo Id do recorte = ";
 const char* const kLogSetLastClipping = "Set UltimoIdRecorte=";
 
-QString tr(const char* text) { return QCoreApplication::translate("BackupCommand", text); }
-
 }  // namespace
 
 void BackupCommand::progressText(const QString& text)

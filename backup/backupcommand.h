@@ -19,12 +19,15 @@
 #include "backup/backupcontext.h"
 #include "backup/restoreswap.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <memory>
 
 namespace backup {
 
 class BackupCommand {
+  Q_DECLARE_TR_FUNCTIONS(BackupCommand)
 public:
   // The main window's part of a restore; each may be empty.
   struct Hooks {

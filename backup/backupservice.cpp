@@ -28,8 +28,6 @@ const char* const kTooLarge = QT_TRANSLATE_NOOP("BackupService", "N√£o foi poss√
 const char* const kLogStart = "ProcessaBackup - Inicio";
 const char* const kLogDone = "ProcessaBackup - Completo";
 
-QString tr(const char* text) { return QCoreApplication::translate("BackupService", text); }
-
 // A data file that cannot be opened stops the backup.
 class InUse : public core::Error {
 public:

@@ -22,11 +22,13 @@
 
 #include "backup/backupcontext.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace backup {
 
 class BackupService {
+  Q_DECLARE_TR_FUNCTIONS(BackupService)
 public:
   enum class Mode { Interactive, Automatic };
 

@@ -38,8 +38,6 @@ const char* const kOther =
 const char* const kLogStart = "ProcessaRestore - Inicio (%1)";
 const char* const kLogDone = "ProcessaRestore - Completo";
 
-QString tr(const char* text) { return QCoreApplication::translate("RestoreService", text); }
-
 // The files a restore deletes from the data directory.
 const char* const kDeleted[] = {"plxPush.cfg",   "ChProcesso.cdx", "ChProcesso.dbf", "Consultas.cdx", "Consultas.dbf",
                                 "RECORTE.DBF",   "RECORTE.cdx",    "RECORTE.FPT",    "INTIMACAO.cdx", "INTIMACAO.DBF",

@@ -27,6 +27,7 @@
 #include "backup/backupcontext.h"
 #include "backup/restoreswap.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -40,6 +41,7 @@ namespace backup {
 class ArchiveProgress;
 
 class RestoreService {
+  Q_DECLARE_TR_FUNCTIONS(RestoreService)
 public:
   explicit RestoreService(BackupContext context) : c_(context) {}
 

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kNoSpace = QT_TRANSLATE_NOOP(
     "TComprime", "Não há espaço no disco informado para a compressão ou o acesso não é permitido");
-const char* const kCreateFailed = QT_TRANSLATE_NOOP("TComprime", "Erro na criação do arq comprimido");
+const char* const kCreateFailed = QT_TRANSLATE_NOOP("TComprime", "Erro na criação do arq comprimido: %1");
 const char* const kCannotCompress = QT_TRANSLATE_NOOP("TComprime", "Não foi possível comprimir !");
 const char* const kWroteMore = QT_TRANSLATE_NOOP("TComprime", "Gravados > pedidos, salva corrompida");
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("TComprime", "Erro na gravação do bloco. ");
@@ -34,8 +34,6 @@ const char* const kExtension = QT_TRANSLATE_NOOP("TComprime", "Erro na criação
 const char* const kCaption = QT_TRANSLATE_NOOP("TComprime", "Atenção");
 
 constexpr qint64 kChunk = 64 * 1024;
-
-QString tr(const char* text) { return QCoreApplication::translate("TComprime", text); }
 
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
@@ -132,12 +130,12 @@ void TComprime::create(const QString& path, const QDateTime& now)
   QString why;
   out_ = medium_.create(v.tempPath, &why);
   if (!out_)
-    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed) + QStringLiteral(": ") + why);
+    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed).arg(why));
   volumes_.push_back(v);
   try {
     writeDiskHeader(0);
   } catch (const EComprimeError&) {
-    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed) + QStringLiteral(": ") + out_->errorString());
+    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed).arg(out_->errorString()));
   }
 }
 

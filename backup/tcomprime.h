@@ -36,6 +36,7 @@
 #include "backup/archiveformat.h"
 #include "backup/archivemedium.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -50,6 +51,7 @@ class Prompt;
 namespace backup {
 
 class TComprime {
+  Q_DECLARE_TR_FUNCTIONS(TComprime)
 public:
   // `volumePrompt` asks for new disks; null means never ask.
   TComprime(ArchiveMedium& medium, core::Prompt* volumePrompt = nullptr);

@@ -17,8 +17,9 @@ namespace backup {
 namespace {
 
 const char* const kProblems =
-    QT_TRANSLATE_NOOP("TDescomprime", "Problemas com a descompressão do arquivo. Msg: ");
+    QT_TRANSLATE_NOOP("TDescomprime", "Problemas com a descompressão do arquivo. Msg: %1");
 const char* const kDecompressionError = QT_TRANSLATE_NOOP("TDescomprime", "Erro na descompressão");
+const char* const kDecompressionErrorDetail = QT_TRANSLATE_NOOP("TDescomprime", "Erro na descompressão: %1");
 const char* const kOpenFailed = QT_TRANSLATE_NOOP("TDescomprime", "Falha no Open do arquivo compactado");
 const char* const kInvalidDisk = QT_TRANSLATE_NOOP("TDescomprime", "Disco inválido");
 const char* const kNotFirst = QT_TRANSLATE_NOOP("TDescomprime", "Este não é o primeiro disco");
@@ -38,8 +39,6 @@ const char* const kCaption = QT_TRANSLATE_NOOP("TDescomprime", "Atenção");
 
 constexpr qint64 kChunk = 64 * 1024;
 
-QString tr(const char* text) { return QCoreApplication::translate("TDescomprime", text); }
-
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
   throw EDescomprimeError(tr(message), detail);
@@ -47,10 +46,8 @@ QString tr(const char* text) { return QCoreApplication::translate("TDescomprime"
 
 [[noreturn]] void failOpen(const char* reason, const QString& detail = {})
 {
-  QString d = tr(kDecompressionError);
-  if (!detail.isEmpty())
-    d += QStringLiteral(": ") + detail;
-  throw EDescomprimeError(tr(kProblems) + tr(reason), d);
+  const QString d = detail.isEmpty() ? tr(kDecompressionError) : tr(kDecompressionErrorDetail).arg(detail);
+  throw EDescomprimeError(tr(kProblems).arg(tr(reason)), d);
 }
 
 QString faultText(BlockHeader::Fault fault, const QByteArray& bytes)

@@ -30,6 +30,7 @@
 #include "backup/archivemedium.h"
 #include "backup/lzwdecoder.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,7 @@ class Prompt;
 namespace backup {
 
 class TDescomprime {
+  Q_DECLARE_TR_FUNCTIONS(TDescomprime)
 public:
   // Receives the decompressed bytes; may throw to stop the extraction.
   using Sink = std::function<void(const char* data, qint64 size)>;

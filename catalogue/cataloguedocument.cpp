@@ -19,8 +19,6 @@ const char* const kBadXml = QT_TRANSLATE_NOOP("CatalogueDocument", "XML inválid
 const QString kCourt = QStringLiteral("orgao");
 const QString kId = QStringLiteral("id");
 
-QString tr(const char* text) { return QCoreApplication::translate("CatalogueDocument", text); }
-
 // True when the pattern matches anywhere in the subject; nothing when the
 // pattern does not compile.
 std::optional<bool> matches(const QString& pattern, const QString& subject)

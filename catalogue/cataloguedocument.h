@@ -24,6 +24,7 @@
 #include "core/error.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,7 @@ public:
 };
 
 class CatalogueDocument {
+  Q_DECLARE_TR_FUNCTIONS(CatalogueDocument)
 public:
   // Throws CatalogueError.
   static CatalogueDocument read(const QString& path);

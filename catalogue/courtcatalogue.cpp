@@ -10,7 +10,7 @@ namespace catalogue {
 namespace {
 
 //: Name-list entry for a court number the catalogue skips: the number follows.
-const char* const kInvalid = QT_TRANSLATE_NOOP("CourtCatalogue", "(Inválido) T");
+const char* const kInvalid = QT_TRANSLATE_NOOP("CourtCatalogue", "(Inválido) T%1");
 //: A court id of the catalogue is not a court number: the id.
 const char* const kBadId = QT_TRANSLATE_NOOP("CourtCatalogue", "Código de órgão inválido: \"%1\"");
 
@@ -24,8 +24,6 @@ const QString kFirstField = QStringLiteral("C1");
 // Court numbers have at most three digits (the ids read only three after
 // the "T"; this bounds the ones written without it).
 constexpr int kHighestNumber = 999;
-
-QString tr(const char* text) { return QCoreApplication::translate("CourtCatalogue", text); }
 
 QString withSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
 
@@ -75,7 +73,7 @@ CourtCatalogue::ReadResult CourtCatalogue::build(const QString& path, Lists* lis
   const int highest = names.empty() ? 0 : names.rbegin()->first;
   for (int i = 1; i <= highest; ++i) {
     const auto it = names.find(i);
-    const QString invalid = tr(kInvalid) + QString::number(i);
+    const QString invalid = tr(kInvalid).arg(i);
     lists->fullNames.append(it == names.end() ? invalid : it->second.first);
     lists->shortNames.append(it == names.end() ? invalid : it->second.second);
   }

@@ -18,6 +18,7 @@
 #include "catalogue/cataloguedocument.h"
 #include "catalogue/courtentry.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +29,7 @@
 namespace catalogue {
 
 class CourtCatalogue {
+  Q_DECLARE_TR_FUNCTIONS(CourtCatalogue)
 public:
   // `programDir`: where "orgaos.xml" lives (with or without a trailing "/").
   explicit CourtCatalogue(const QString& programDir);

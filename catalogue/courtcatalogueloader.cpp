@@ -26,8 +26,6 @@ const char* const kCorrupted = QT_TRANSLATE_NOOP(
     "Arquivo \"orgaos.xml\" está corrompido. Não será possível iniciar o Pleitor. Entre em contato com a "
     "Vexmar ou reinstale o Pleitor.");
 
-QString tr(const char* text) { return QCoreApplication::translate("CourtCatalogueLoader", text); }
-
 // Copies `from` over `to` through a temporary file beside `to`.
 bool copyOver(const QString& from, const QString& to)
 {

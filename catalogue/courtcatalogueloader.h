@@ -23,6 +23,8 @@
 
 #include "storage/courtcataloguecheck.h"
 
+#include <QCoreApplication>
+
 namespace core {
 class Prompt;
 }
@@ -30,6 +32,7 @@ class Prompt;
 namespace catalogue {
 
 class CourtCatalogueLoader : public storage::CourtCatalogueCheck {
+  Q_DECLARE_TR_FUNCTIONS(CourtCatalogueLoader)
 public:
   CourtCatalogueLoader(CourtCatalogue& catalogue, core::Prompt& prompt);
 

@@ -24,8 +24,6 @@ const char* const kMustBeNumeric = QT_TRANSLATE_NOOP("KeyFieldSlots", "%1 deve s
 
 const QString kSeparator = QStringLiteral(" - ");
 
-QString tr(const char* text) { return QCoreApplication::translate("KeyFieldSlots", text); }
-
 std::optional<int> integer(const QString& text)
 {
   bool ok = false;

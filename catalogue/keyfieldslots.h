@@ -17,6 +17,7 @@
 
 #include "catalogue/courtentry.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,7 @@
 namespace catalogue {
 
 class KeyFieldSlots {
+  Q_DECLARE_TR_FUNCTIONS(KeyFieldSlots)
 public:
   static constexpr int kSlots = 7;
 

@@ -39,7 +39,7 @@ namespace core {
 // Shows a failure to the user (the windows layer); tests record it.
 using ErrorReporter = std::function<void(const QString&)>;
 
-// The maker's control service; an installation may name another in the
+// Our control service; an installation may name another in the
 // shared setting "URL_CONTROLEPLX", and "-URL_CONTROLEPLX" replaces both.
 inline constexpr char kDefaultControlServiceUrl[] = "https://controle.vexmar.com.br/controle-plx/v3";
 
@@ -102,7 +102,7 @@ public:
   StartupFlags& flags() { return flags_; }
   const StartupFlags& flags() const { return flags_; }
   // The command line's replacement wins over the installation setting, which
-  // wins over the maker's address.
+  // wins over our address.
   QString controlServiceUrl() const;
   void setControlServiceUrl(const QString& url) { controlServiceUrl_ = url; }
   bool catalogueReplaced() const { return catalogueReplaced_; }

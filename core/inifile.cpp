@@ -16,13 +16,8 @@ namespace {
 
 //: A settings file could not be written; the reason follows as detail.
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("IniFile", "Não foi possível gravar o arquivo %1");
-const char* const kNotRead = QT_TRANSLATE_NOOP("IniFile", "O arquivo %1 não pôde ser lido e não será regravado");
+const char* const kNotRead = QT_TRANSLATE_NOOP("IniFile", "O arquivo %1 não pôde ser lido e não será regravado: %2");
 const char* const kBadName = QT_TRANSLATE_NOOP("IniFile", "Nome inválido no arquivo de configuração: \"%1\"");
-
-QString tr(const char* text)
-{
-  return QCoreApplication::translate("IniFile", text);
-}
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes the
 // code page leaves undefined map to the C1 control of the same number, as
@@ -104,7 +99,7 @@ void checkName(const QString& name, bool isKey)
                    t.startsWith(u'[') || t.startsWith(u';') ||
                    (isKey ? t.contains(u'=') : t.contains(u']'));
   if (bad)
-    throw Error(tr(kBadName).arg(name));
+    throw Error(IniFile::tr(kBadName).arg(name));
 }
 
 QByteArray terminatorOf(const QByteArray& raw)
@@ -491,7 +486,7 @@ void IniFile::flush(bool evenIfUnchanged)
     return;
   const QString failed = tr(kWriteFailed).arg(path_);
   if (loadFailed_)
-    throw Error(failed, tr(kNotRead).arg(path_) + QStringLiteral(": ") + loadError_);
+    throw Error(failed, tr(kNotRead).arg(path_, loadError_));
 
   QByteArray bytes;
   for (const Line& line : lines_)

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -45,6 +46,7 @@
 namespace core {
 
 class IniFile {
+  Q_DECLARE_TR_FUNCTIONS(IniFile)
 public:
   enum class Access {
     Shared,     // keeps the rights of the existing file (umask for a new one)

@@ -1,6 +1,6 @@
-// Where this installation finds the maker's online services. Each address
+// Where this installation finds our online services. Each address
 // is a setting of the shared file (section "GLOBAL"); an empty or missing
-// setting leaves the service's own default (the maker's address) in force.
+// setting leaves the service's own default (our address) in force.
 //
 //   "URL_CONTROLEPLX"  control service (read by the configuration object)
 //   "URL_ARQUIVOS"     file server: system files and "versao.php" ("/plx2/")
@@ -19,9 +19,9 @@ namespace core {
 class TConfig;
 
 struct ServiceAddresses {
-  QUrl fileServer;   // empty: the maker's
-  QUrl publication;  // empty: the maker's
-  QUrl suggestion;   // empty: the maker's
+  QUrl fileServer;   // empty: ours
+  QUrl publication;  // empty: ours
+  QUrl suggestion;   // empty: ours
 
   static ServiceAddresses read(const core::TConfig& config);
 

@@ -17,8 +17,6 @@ const char* const kOnlyOne =
     QT_TRANSLATE_NOOP("ClientRecords", "Deve ser informado apenas Débito ou Crédito no lançamento");
 const char* const kDeleteFailed = QT_TRANSLATE_NOOP("ClientRecords", "Não foi possível remover o cliente. %1");
 
-QString tr(const char* text) { return QCoreApplication::translate("ClientRecords", text); }
-
 QString clientKey(int code) { return QStringLiteral("%1").arg(code, 6); }
 
 }  // namespace

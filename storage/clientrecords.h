@@ -5,6 +5,7 @@
 // removed when found.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace storage {
@@ -13,6 +14,7 @@ class DataSet;
 class TmodDados;
 
 class ClientRecords {
+  Q_DECLARE_TR_FUNCTIONS(ClientRecords)
 public:
   explicit ClientRecords(TmodDados& dados) : d_(dados) {}
 

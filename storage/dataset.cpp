@@ -18,8 +18,6 @@ const char* const kDuplicateCaption = QT_TRANSLATE_NOOP("DataSet", "Erro inserin
 const char* const kAbandoned = QT_TRANSLATE_NOOP("DataSet", "A alteração do registro não foi gravada.");
 const char* const kClosed = QT_TRANSLATE_NOOP("DataSet", "A tabela %1 não está aberta");
 
-QString tr(const char* text) { return QCoreApplication::translate("DataSet", text); }
-
 bool logsPostErrors(TableId id)
 {
   return id == TableId::Processo || id == TableId::Clientes || id == TableId::Agenda;

@@ -29,6 +29,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 
@@ -44,6 +45,7 @@ class Prompt;
 namespace storage {
 
 class DataSet {
+  Q_DECLARE_TR_FUNCTIONS(DataSet)
 public:
   // Text as the tables store it (code page 850) and back; readers that
   // walk a table's records directly use these too.

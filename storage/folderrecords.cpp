@@ -22,8 +22,6 @@ const char* const kAccessFailed = QT_TRANSLATE_NOOP("FolderRecords", "Falha no a
 const char* const kNameTooLong = QT_TRANSLATE_NOOP(
     "FolderRecords", "O nome da pasta pode ter no máximo %1 caracteres. Informe um nome mais curto.");
 
-QString tr(const char* text) { return QCoreApplication::translate("FolderRecords", text); }
-
 }  // namespace
 
 int FolderRecords::folderCount()

@@ -2,6 +2,7 @@
 // lookups between folder code and name.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ namespace storage {
 class TmodDados;
 
 class FolderRecords {
+  Q_DECLARE_TR_FUNCTIONS(FolderRecords)
 public:
   static constexpr int kMaxCode = 9999;
   static constexpr int kMaxNameLength = 40;

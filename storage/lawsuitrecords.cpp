@@ -40,8 +40,6 @@ const char* const kChangeFailed = QT_TRANSLATE_NOOP("LawsuitRecords", "Não foi 
 const char* const kNotFound = QT_TRANSLATE_NOOP("LawsuitRecords", "Processo não encontrado.");
 const char* const kNotPosted = QT_TRANSLATE_NOOP("LawsuitRecords", "O processo não foi gravado.");
 
-QString tr(const char* text) { return QCoreApplication::translate("LawsuitRecords", text); }
-
 // Runs `step`; any failure becomes core::Error(message) with the reason as
 // detail (and the failure nested in it).
 template <class Step>

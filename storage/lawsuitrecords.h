@@ -16,6 +16,7 @@
 #include "storage/lawsuitid.h"
 #include "storage/outrosmemo.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ class DataSet;
 class TmodDados;
 
 class LawsuitRecords {
+  Q_DECLARE_TR_FUNCTIONS(LawsuitRecords)
 public:
   // Keys of this many characters or more are refused.
   static constexpr int kKeyLimit = 100;

@@ -18,8 +18,6 @@ const char* const kUnlinkOriginating =
     QT_TRANSLATE_NOOP("LinkRecords", "Falha na retirada do vínculo com processo originário. MSG: %1");
 const char* const kLinkFailed = QT_TRANSLATE_NOOP("LinkRecords", "Falha na criação do vínculo entre processos. MSG: %1");
 
-QString tr(const char* text) { return QCoreApplication::translate("LinkRecords", text); }
-
 QString rowKey(const LawsuitId& lawsuit, char role) { return lawsuit.indexKey() + QLatin1Char(role); }
 
 char opposite(char role) { return role == 'P' ? 'F' : 'P'; }

@@ -7,6 +7,8 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace storage {
@@ -14,6 +16,7 @@ namespace storage {
 class TmodDados;
 
 class LinkRecords {
+  Q_DECLARE_TR_FUNCTIONS(LinkRecords)
 public:
   explicit LinkRecords(TmodDados& dados) : d_(dados) {}
 

@@ -20,8 +20,6 @@ const char* const kReorganising = QT_TRANSLATE_NOOP("Reorganisation", "Reorganiz
 const char* const kMending = QT_TRANSLATE_NOOP("Reorganisation", "Corrigindo Erros no Banco de Dados");
 const char* const kErrorsFound = QT_TRANSLATE_NOOP("Reorganisation", "Foram ecnontrados Erros no banco de dados.");
 
-QString tr(const char* text) { return QCoreApplication::translate("Reorganisation", text); }
-
 }  // namespace
 
 bool Reorganisation::run(ProgressReporter* progress)

@@ -8,11 +8,14 @@
 
 #include "storage/progressreporter.h"
 
+#include <QCoreApplication>
+
 namespace storage {
 
 class TmodDados;
 
 class Reorganisation {
+  Q_DECLARE_TR_FUNCTIONS(Reorganisation)
 public:
   explicit Reorganisation(TmodDados& dados) : d_(dados) {}
   // False when it could not start (others are working) or an error stopped

@@ -28,8 +28,6 @@ const char* const kPathNotFound = QT_TRANSLATE_NOOP(
 const char* const kCaptionOther = QT_TRANSLATE_NOOP("SessionLock", "Pleitor");
 const char* const kOther = QT_TRANSLATE_NOOP("SessionLock", "Não foi possível criar o arquivo de controle (%1)");
 
-QString tr(const char* text) { return QCoreApplication::translate("SessionLock", text); }
-
 }  // namespace
 
 bool SessionLock::probe(QString* reason)

@@ -13,11 +13,13 @@
 
 #include "platform/lockfile.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace storage {
 
 class SessionLock {
+  Q_DECLARE_TR_FUNCTIONS(SessionLock)
 public:
   // Why the session lock could not be taken, ready to show.
   struct Failure {

@@ -22,8 +22,6 @@ const char* const kNotUpdated = QT_TRANSLATE_NOOP("StructureCheck", "Não foi po
 const char* const kSplashBackup = QT_TRANSLATE_NOOP("StructureCheck", "fazendo backup dos dados");
 const char* const kSplashChecking = QT_TRANSLATE_NOOP("StructureCheck", "Verificando estrutras do banco de dados.");
 
-QString tr(const char* text) { return QCoreApplication::translate("StructureCheck", text); }
-
 }  // namespace
 
 void StructureCheck::upgradeStructureFile()

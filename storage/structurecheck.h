@@ -7,11 +7,14 @@
 // are upgraded. Missing table files are left to the open, which creates them.
 #pragma once
 
+#include <QCoreApplication>
+
 namespace storage {
 
 class TmodDados;
 
 class StructureCheck {
+  Q_DECLARE_TR_FUNCTIONS(StructureCheck)
 public:
   explicit StructureCheck(TmodDados& dados) : d_(dados) {}
   // False when the check failed (the reason is in the log).

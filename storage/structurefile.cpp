@@ -15,8 +15,6 @@ const char* const kNotWritten =
     QT_TRANSLATE_NOOP("StructureFile", "Não foi possível gravar o arquivo de estrutura");
 const char* const kNotRead = QT_TRANSLATE_NOOP("StructureFile", "Não foi possível ler o arquivo de estrutura");
 
-QString tr(const char* text) { return QCoreApplication::translate("StructureFile", text); }
-
 QByteArray quoted(const std::string& text)
 {
   QByteArray out = "'";

@@ -21,6 +21,7 @@
 
 #include "storage/tabledefinitions.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <map>
@@ -28,6 +29,7 @@
 namespace storage {
 
 class StructureFile {
+  Q_DECLARE_TR_FUNCTIONS(StructureFile)
 public:
   static constexpr const char* kVersion = "6100";
   static constexpr const char* kFileName = "Stru.db";

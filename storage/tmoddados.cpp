@@ -38,8 +38,6 @@ const char* const kCloseOthers = QT_TRANSLATE_NOOP(
     "TmodDados", "Pode ser necessário fechar todas as instâncias do Pleitor na rede e reiniciar o programa");
 const char* const kOpenFailed = QT_TRANSLATE_NOOP("TmodDados", "Falha abrindo a tabela de %1 - %2");
 
-QString tr(const char* text) { return QCoreApplication::translate("TmodDados", text); }
-
 // Log lines (not translated: the log is read by support).
 const QString kLogAbnormalEnd = QStringLiteral(
     "A última execução do Pleitor não terminou de forma correta. Será iniciada uma verificação para checar a "

@@ -32,6 +32,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -52,6 +53,7 @@ class LawsuitRecords;
 class LinkRecords;
 
 class TmodDados {
+  Q_DECLARE_TR_FUNCTIONS(TmodDados)
 public:
   // The data module could not start; the user has been told. End the program.
   class StartFailure : public core::Error {

@@ -20,8 +20,6 @@ const char* const kWriteFailed = QT_TRANSLATE_NOOP("BlockingGet", "Falha gravand
 //: The server answered with an HTTP error: status, reason.
 const char* const kStatus = QT_TRANSLATE_NOOP("BlockingGet", "HTTP %1 %2");
 
-QString tr(const char* text) { return QCoreApplication::translate("BlockingGet", text); }
-
 }  // namespace
 
 BlockingGet::BlockingGet(QNetworkAccessManager& manager, int connectTimeoutMs, int idleTimeoutMs)

@@ -5,6 +5,7 @@
 // The body is written to the sink only when the status is 200.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkReply>
 #include <QString>
@@ -16,6 +17,7 @@ class QNetworkAccessManager;
 namespace update {
 
 class BlockingGet {
+  Q_DECLARE_TR_FUNCTIONS(BlockingGet)
 public:
   struct Result {
     bool transportOk = false;  // an HTTP answer came in whole

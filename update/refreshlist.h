@@ -1,4 +1,4 @@
-// The list of the maker's file server ("versao.php") and the time stamps of
+// The list of our file server ("versao.php") and the time stamps of
 // the system-file refresh.
 //
 // The list is text, one file per line, lines separated by LF (a CR before

@@ -24,6 +24,8 @@ namespace {
 const char* const kUpdating = QT_TRANSLATE_NOOP("SystemFileRefresh", "Atualizando: %1");
 //: A system file could not be downloaded: file name.
 const char* const kDownloadError = QT_TRANSLATE_NOOP("SystemFileRefresh", "Erro no download de %1");
+//: A system file could not be downloaded: file name, reason.
+const char* const kDownloadErrorWhy = QT_TRANSLATE_NOOP("SystemFileRefresh", "Erro no download de %1 %2");
 //: Appended to the error text when a file failed: file name.
 const char* const kNotUpdated = QT_TRANSLATE_NOOP("SystemFileRefresh", " Não foi possível atualizar o arquivo %1");
 //: Log line of a failed refresh: the error text.
@@ -144,21 +146,21 @@ bool SystemFileRefresh::updateFile(const QString& name, const QString& serverSta
   const QString failed = translated(kDownloadError).arg(name);
   const QUrl url = baseUrl_.resolved(QUrl(name));
   if (!isTrustedSource(url))
-    return fail(failed + u' ' + translated(kInsecure));
+    return fail(translated(kDownloadErrorWhy).arg(name, translated(kInsecure)));
 
   QTemporaryFile temp(targetDir_ + u'.' + name + QStringLiteral(".XXXXXX"));
   if (!temp.open())
-    return fail(failed + u' ' + temp.errorString());
+    return fail(translated(kDownloadErrorWhy).arg(name, temp.errorString()));
   const BlockingGet::Result got = BlockingGet(manager_, connectTimeoutMs_, idleTimeoutMs_).run(url, temp);
   if (!got.transportOk)
-    return fail(failed + u' ' + got.message);
+    return fail(translated(kDownloadErrorWhy).arg(name, got.message));
   if (got.status != 200)
     return fail(failed);
   if (!temp.flush())
-    return fail(failed + u' ' + temp.errorString());
+    return fail(translated(kDownloadErrorWhy).arg(name, temp.errorString()));
 
   if (!isSound(name, temp))
-    return fail(failed + u' ' + translated(kBadFile));
+    return fail(translated(kDownloadErrorWhy).arg(name, translated(kBadFile)));
   if (got.lastModified.isValid())
     temp.setFileTime(got.lastModified, QFileDevice::FileModificationTime);
   temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -172,11 +174,10 @@ bool SystemFileRefresh::updateFile(const QString& name, const QString& serverSta
 bool SystemFileRefresh::replaceFile(const QString& temp, const QString& name)
 {
   const QString path = targetDir_ + name;
-  const QString failed = translated(kDownloadError).arg(name);
   QString reason;
   if (!isCatalogue(name)) {
     if (!platform::moveFile(temp, path, &reason))
-      return fail(failed + u' ' + translated(kNotReplaced).arg(reason));
+      return fail(translated(kDownloadErrorWhy).arg(name, translated(kNotReplaced).arg(reason)));
     return true;
   }
 
@@ -185,11 +186,11 @@ bool SystemFileRefresh::replaceFile(const QString& temp, const QString& name)
   const bool hadOld = QFileInfo::exists(path);
   QFile::remove(backup);
   if (hadOld && !platform::moveFile(path, backup, &reason))
-    return fail(failed + u' ' + translated(kNotReplaced).arg(reason));
+    return fail(translated(kDownloadErrorWhy).arg(name, translated(kNotReplaced).arg(reason)));
   if (!platform::moveFile(temp, path, &reason)) {
     if (hadOld)
       platform::moveFile(backup, path);
-    return fail(failed + u' ' + translated(kNotReplaced).arg(reason));
+    return fail(translated(kDownloadErrorWhy).arg(name, translated(kNotReplaced).arg(reason)));
   }
   catalogueReplaced_ = true;
   config_.setCatalogueReplaced(true);

@@ -1,5 +1,5 @@
 // The refresh of system files (the court catalogue and the courts' query
-// plug-ins) from the maker's file server, run at start-up and at the start
+// plug-ins) from our file server, run at start-up and at the start
 // of every update run.
 //
 //   1. GET base + "versao.php" (connect time-out 3000 ms; the manual proxy
@@ -37,7 +37,7 @@ class TConfig;
 
 namespace update {
 
-// The maker's file server.
+// Our file server.
 inline constexpr char kDefaultFileServerUrl[] = "https://arquivos.vexmar.com.br/plx2/";
 
 class SystemFileRefresh : public QObject {

@@ -94,7 +94,7 @@ public:
   QString desktopDir() const { return root.filePath(QStringLiteral("home/Desktop")); }
 
   // What every installation has beside its data: the court catalogue, and
-  // the maker's services at an address where nothing answers (no test
+  // our services at an address where nothing answers (no test
   // reaches out of the machine).
   void installProgramFiles()
   {

@@ -41,7 +41,7 @@ public:
   // `catalogueCheck`: the session's catalogue check (CarregaOrgaos), run
   // again after a court was added. `publication`, `suggestion`: the
   // publication server's and the court-suggestion service's addresses;
-  // empty for the maker's.
+  // empty for ours.
   LawsuitPane(const catalogue::CourtCatalogue& catalogue, storage::CourtCatalogueCheck& catalogueCheck,
               core::Prompt& prompt, QUrl publication, QUrl suggestion, std::function<Principal*()> principal,
               std::function<TfrmPrincipal*()> window);

@@ -1,5 +1,5 @@
-// StartupFileRefresh: the system files refreshed from the maker's file server
-// at start-up (the installation's file server, or the maker's own when none
+// StartupFileRefresh: the system files refreshed from our file server
+// at start-up (the installation's file server, or our own when none
 // is set), its status on the splash and its lines in the program log.
 #pragma once
 

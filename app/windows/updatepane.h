@@ -41,8 +41,8 @@ class TfrmPrincipal;
 
 class UpdatePane : public UpdateManagerLink {
 public:
-  // `fileServer`: the maker's file server for the start of every run; empty
-  // for the maker's own. `clock`: the program's, for the manager and the
+  // `fileServer`: the file server for the start of every run; empty for
+  // ours. `clock`: the program's, for the manager and the
   // day of "Atualizar processos".
   UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue, QUrl fileServer,
              const Clock& clock, std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);

@@ -1,4 +1,4 @@
-// The maker's file server: base "/plx2/".
+// Our file server: base "/plx2/".
 //
 //   GET /plx2/versao.php   the list of files, one "name=yyyymmddhhmmss" line
 //                          (modification time in UTC) per file of the

@@ -1,6 +1,6 @@
 // fake-services --port N --fixtures DIR [--journal FILE]
 //
-// Serves the maker's online services on 127.0.0.1 from the fixture folder.
+// Serves our online services on 127.0.0.1 from the fixture folder.
 // Port 0 lets the system choose; either way the first line on standard
 // output is "port=<n>", so scripts and tests can read where to connect.
 // With --journal every request is appended to FILE as one JSON line.
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   QCommandLineParser args;
-  args.setApplicationDescription(QStringLiteral("The maker's online services, faked on 127.0.0.1."));
+  args.setApplicationDescription(QStringLiteral("Our online services, faked on 127.0.0.1."));
   args.addHelpOption();
   const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
                                 QStringLiteral("n"), QStringLiteral("0"));

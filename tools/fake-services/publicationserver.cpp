@@ -1,4 +1,4 @@
-// The maker's publication server: base "/publicacao/".
+// Our publication server: base "/publicacao/".
 //
 //   GET /publicacao/checaversao.php?origem=PLX&versao=V
 //        the content of the fixture file "publicacao/versao.txt" ("versao="

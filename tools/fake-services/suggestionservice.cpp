@@ -1,4 +1,4 @@
-// The maker's court-suggestion service: base "/orgaos/v1".
+// Our court-suggestion service: base "/orgaos/v1".
 //
 //   GET /orgaos/v1/pedidos?numero=N[&orgao=X]
 //        a JSON array of {"numero", "orgao", "tipoConsulta", "descricao"}:

@@ -28,8 +28,6 @@ const char* const kUnconfirmed = QT_TRANSLATE_NOOP("PluginAnswerWriter", "NÃO C
 const QString kNotFound = QStringLiteral("Processo não localizado");
 const QString kLines = QStringLiteral("\r\n");
 
-QString tr(const char* text) { return QCoreApplication::translate("PluginAnswerWriter", text); }
-
 bool sameKey(const QString& a, const QString& b) { return core::indexUpper(a.trimmed()) == core::indexUpper(b.trimmed()); }
 
 QDate dmy(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
@@ -76,9 +74,8 @@ PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, co
     const QString why = core::errorMessage(e);
     out.code = 3;
     out.message = storage::isDuplicateKey(e)
-                      ? QStringLiteral("Processo \"") + key + QStringLiteral("\" já existe como \"") +
-                            value(answer.main, "CHAVE") + u'"'
-                      : QStringLiteral("Falha no banco - ") + why;
+                      ? tr("Processo \"%1\" já existe como \"%2\"").arg(key, value(answer.main, "CHAVE"))
+                      : tr("Falha no banco - %1").arg(why);
     d_.log(QStringLiteral("Erro GuardaDados - ") + why);
   }
   return out;
@@ -96,8 +93,7 @@ bool PluginAnswerWriter::writeAnswer(int folder, int court, const QString& key, 
     const QString stored = p.text(storage::processo::ChaveProc);
     const QString answered = value(main, "CHAVE");
     if (!sameKey(stored, answered) || !sameKey(answered, key))
-      throw core::Error(QStringLiteral("Resposta incorreta (") + answered + QStringLiteral(") para o processo ") +
-                        stored + QStringLiteral(" seek em ") + key);
+      throw core::Error(tr("Resposta incorreta (%1) para o processo %2 seek em %3").arg(answered, stored, key));
     p.setBlank(storage::processo::Erro);
     p.setBlank(storage::processo::MsgErro);
     p.setBlank(storage::processo::DtErro);

@@ -23,6 +23,7 @@
 
 #include "update/run/resultsink.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace storage {
@@ -37,6 +38,7 @@ class AgendaRecords;
 namespace update {
 
 class PluginAnswerWriter {
+  Q_DECLARE_TR_FUNCTIONS(PluginAnswerWriter)
 public:
   PluginAnswerWriter(storage::TmodDados& dados, agenda::AgendaRecords& agenda);
 

@@ -65,7 +65,7 @@ QString textOf(const QJsonObject& o, const char* name)
 
 QString notFound(int folder, int court, const QString& key)
 {
-  return QStringLiteral("Processo não localizado %1 %2 ").arg(folder).arg(court) + key;
+  return RobotAnswerWriter::tr("Processo não localizado %1 %2 %3").arg(folder).arg(court).arg(key);
 }
 
 QDate dmy(const QString& text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
@@ -107,7 +107,7 @@ RobotAnswerOutcome RobotAnswerWriter::aplicaRespostaRobot(const RobotAnswer& rec
   } catch (const core::Error& e) {
     out.errorText = e.message();
   } catch (const std::exception& e) {
-    out.errorText = QStringLiteral("Falha no banco - ") + core::errorMessage(e);
+    out.errorText = tr("Falha no banco - %1").arg(core::errorMessage(e));
   }
   return out;
 }
@@ -209,8 +209,7 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
     const qsizetype t = data.indexOf(u'T');
     const QString day = CourtText::isoDate(data);
     if (day.isEmpty())
-      throw core::Error(QStringLiteral("Data de andamento inválida \"") + data + QStringLiteral("\" em ") +
-                        answer.key());
+      throw core::Error(tr("Data de andamento inválida \"%1\" em %2").arg(data, answer.key()));
     const QJsonValue metas = item.value(QStringLiteral("metas"));
     QString text = textOf(item, "texto");
     if (metas.isArray())

@@ -31,6 +31,7 @@
 #include "update/results/resulthooks.h"
 #include "update/run/resultsink.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QString>
@@ -50,6 +51,7 @@ namespace update {
 struct RobotAnswer;
 
 class RobotAnswerWriter {
+  Q_DECLARE_TR_FUNCTIONS(RobotAnswerWriter)
 public:
   RobotAnswerWriter(storage::TmodDados& dados, agenda::AgendaRecords& agenda, ResultHooks hooks);
 

@@ -11,8 +11,6 @@ namespace {
 
 const char* const kUnconfirmed = QT_TRANSLATE_NOOP("RobotHearing", "NÃO CONFIRMADA (!)");
 
-QString tr(const char* text) { return QCoreApplication::translate("RobotHearing", text); }
-
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QDateTime moment(const HearingFields& h)

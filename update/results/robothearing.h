@@ -15,6 +15,7 @@
 // go with it, so the agenda entry keeps them.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
@@ -32,6 +33,8 @@ struct HearingFields {
 };
 
 struct RobotHearing {
+  Q_DECLARE_TR_FUNCTIONS(RobotHearing)
+public:
   HearingFields fields;  // the new DTPROXAUD, HRPROXAUD
   QString agendaDate;    // "dd/mm/yyyy"; empty: nothing for the agenda
   QString agendaTime;

@@ -21,7 +21,7 @@ QJsonObject objectOf(const QString& payload)
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(payload.toUtf8(), &error);
   if (!doc.isObject())
-    throw core::Error(QStringLiteral("JSON inválido: ") + error.errorString());
+    throw core::Error(RobotAnswer::tr("JSON inválido: %1").arg(error.errorString()));
   return doc.object();
 }
 
@@ -71,7 +71,7 @@ RobotAnswer RobotAnswer::read(const QString& payload)
   if (!a.dateText.trimmed().isEmpty()) {
     a.when = core::isoToDateTime(a.dateText.trimmed());
     if (!a.when.isValid())
-      throw core::Error(QStringLiteral("Resposta inválida. Data \"") + a.dateText + QStringLiteral("\" ilegível."));
+      throw core::Error(RobotAnswer::tr("Resposta inválida. Data \"%1\" ilegível.").arg(a.dateText));
   }
   const QJsonValue meta = resposta.value(QStringLiteral("meta"));
   a.hasMeta = meta.isObject();

@@ -15,6 +15,7 @@
 //   resposta.tipoErro, resposta.mensagemErro   (error answers)
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -35,6 +36,8 @@ struct RobotPedido {
 RobotPedido readRobotPedido(const QString& json);
 
 struct RobotAnswer : RobotPedido {
+  Q_DECLARE_TR_FUNCTIONS(RobotAnswer)
+public:
   QString type;       // tipoResposta
   QString dateText;   // data, as sent
   QDateTime when;     // data, read; invalid when the answer has none

@@ -16,7 +16,8 @@ namespace {
 const QString kQuit = QStringLiteral("QUIT");
 const QString kEof = QStringLiteral("EOF");
 const QString kStartFailed = QStringLiteral("Falha ao executar RobotPlx!");
-const QString kUnreadableHeader = QStringLiteral("Erro processando cabecalho de resposta.");
+// The header answer readRobotHeaderAnswer() could not read.
+const char* const kUnreadableHeader = QT_TRANSLATE_NOOP("RobotHeader", "Erro processando cabecalho de resposta.");
 constexpr int kLoggedPayload = 500;  // characters of an odd line kept in the log
 }  // namespace
 
@@ -189,7 +190,7 @@ void RobotChannel::onHeaderAnswer(const QString& line)
   const RobotHeaderVerdict verdict = readRobotHeaderAnswer(line);
   if (!verdict.accepted) {
     log(verdict.error);
-    if (verdict.error == kUnreadableHeader)
+    if (verdict.error == QCoreApplication::translate("RobotHeader", kUnreadableHeader))
       log(line.left(kLoggedPayload));
     emit headerWasRefused(verdict.error);
     return;

@@ -9,10 +9,10 @@ namespace update {
 
 namespace {
 
-// The maker's artifacts: group ids, parent project, the robot's main class
+// Our artifacts: group ids, parent project, the robot's main class
 // and the artifact server that serves them.
-constexpr char kMakerGroup[] = "br.com.vexmar";
-constexpr char kMakerParent[] = "vexmar-parent";
+constexpr char kOurGroup[] = "br.com.vexmar";
+constexpr char kOurParent[] = "vexmar-parent";
 constexpr char kRobotGroup[] = "br.com.vexmar.robot";
 constexpr char kRobotMainClass[] = "br.com.vexmar.robot.pleitor.RobotPleitor";
 constexpr char kArtifactServer[] = "https://artefatos.vexmar.com.br/artifactory/";
@@ -162,8 +162,8 @@ QByteArray RobotFiles::mavenProject()
   w.writeDefaultNamespace(QStringLiteral("http://maven.apache.org/POM/4.0.0"));
   w.writeTextElement(QStringLiteral("modelVersion"), QStringLiteral("4.0.0"));
   w.writeStartElement(QStringLiteral("parent"));
-  w.writeTextElement(QStringLiteral("groupId"), QString::fromLatin1(kMakerGroup));
-  w.writeTextElement(QStringLiteral("artifactId"), QString::fromLatin1(kMakerParent));
+  w.writeTextElement(QStringLiteral("groupId"), QString::fromLatin1(kOurGroup));
+  w.writeTextElement(QStringLiteral("artifactId"), QString::fromLatin1(kOurParent));
   w.writeTextElement(QStringLiteral("version"), QStringLiteral("1.1.0"));
   w.writeEndElement();
   w.writeTextElement(QStringLiteral("artifactId"), QStringLiteral("robot-pleitor-runner"));

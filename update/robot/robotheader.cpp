@@ -1,5 +1,6 @@
 #include "update/robot/robotheader.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,7 +9,7 @@ namespace update {
 
 namespace {
 
-const QString kUnreadable = QStringLiteral("Erro processando cabecalho de resposta.");
+const char* const kUnreadable = QT_TRANSLATE_NOOP("RobotHeader", "Erro processando cabecalho de resposta.");
 const QString kMappingError = QStringLiteral("response mapping error:");
 const QString kMessageMark = QStringLiteral("\"message\":\"");
 const QString kMaskedPassword = QStringLiteral("******");
@@ -54,7 +55,7 @@ RobotHeaderVerdict readRobotHeaderAnswer(const QString& line)
   const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed().toUtf8(), &parseError);
   const QJsonValue answerValue = doc.isObject() ? doc.object().value(QStringLiteral("cabecalhoRespostas")) : QJsonValue();
   if (!answerValue.isObject())
-    return {false, kUnreadable};
+    return {false, QCoreApplication::translate("RobotHeader", kUnreadable)};
   const QJsonObject answer = answerValue.toObject();
   const QJsonValue principal = answer.value(QStringLiteral("principal"));
   if (principal.isArray()) {
@@ -66,7 +67,7 @@ RobotHeaderVerdict readRobotHeaderAnswer(const QString& line)
     return {true, {}};
   }
   if (!principal.isUndefined() && !principal.isNull())
-    return {false, kUnreadable};
+    return {false, QCoreApplication::translate("RobotHeader", kUnreadable)};
   QString message = text(answer.value(QStringLiteral("mensagemErro")));
   if (message.startsWith(kMappingError)) {
     const int from = message.indexOf(kMessageMark);
@@ -76,8 +77,9 @@ RobotHeaderVerdict readRobotHeaderAnswer(const QString& line)
       message = end < 0 ? message.mid(start) : message.mid(start, end - start);
     }
   }
-  return {false, QStringLiteral("Erro ") + text(answer.value(QStringLiteral("tipoErro"))) + u' ' +
-                     text(answer.value(QStringLiteral("classeErro"))) + QStringLiteral(" : ") + message};
+  return {false, QCoreApplication::translate("RobotHeader", "Erro %1 %2 : %3")
+                     .arg(text(answer.value(QStringLiteral("tipoErro"))),
+                          text(answer.value(QStringLiteral("classeErro"))), message)};
 }
 
 }  // namespace update

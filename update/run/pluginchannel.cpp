@@ -108,10 +108,8 @@ void PluginChannel::startSlot(int slot)
     PluginCourt& court = plan_.courts[lawsuit.courtIndex];
     if (!court.loaded) {
       if (!env_.libraries->load(court.court)) {
-        env_.warn(QStringLiteral("Atenção"),
-                             QStringLiteral("Não foi possível carregar o arq. ") +
-                                 PluginLibraries::libraryName(court.court) +
-                                 QStringLiteral(". A atualização com o tribunal será cancelada."));
+        env_.warn(tr("Atenção"), tr("Não foi possível carregar o arq. %1. A atualização com o tribunal será cancelada.")
+                                     .arg(PluginLibraries::libraryName(court.court)));
         skipCourtIndex(lawsuit.courtIndex);
         // The slot stays idle, unless nothing else runs: then it goes on, so
         // the run always comes to its end.

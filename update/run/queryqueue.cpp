@@ -10,7 +10,7 @@ namespace update {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atenção");
+const char* const kAttention = QT_TRANSLATE_NOOP("QueryQueue", "Atenção");
 const QString kNeverQueried = QStringLiteral("000000000000");
 constexpr int kDateLength = 12;
 
@@ -34,13 +34,13 @@ QueryQueue::QueryQueue(core::Prompt& prompt) : prompt_(prompt) {}
 QString QueryQueue::lineFor(int folder, int court, const QString& meta, const QDateTime& lastQuery, const QString& key)
 {
   if (key.trimmed().isEmpty())
-    throw core::Error(QStringLiteral("Chave vazia"));
+    throw core::Error(tr("Chave vazia"));
   if (key.contains(u'=') || breaksLine(key))
-    throw core::Error(QStringLiteral("Chave com caracteres inválidos"));
+    throw core::Error(tr("Chave com caracteres inválidos"));
   if (breaksLine(meta))
-    throw core::Error(QStringLiteral("Meta com quebra de linha"));
+    throw core::Error(tr("Meta com quebra de linha"));
   if (folder < 0 || court <= 0)
-    throw core::Error(QStringLiteral("Pasta ou órgão inválido"));
+    throw core::Error(tr("Pasta ou órgão inválido"));
   const QString date = lastQuery.isValid() ? lastQuery.toString(QStringLiteral("yyyyMMddHHmm")) : kNeverQueried;
   return core::queueKey(court, folder, key) + u'=' + date + u' ' + meta;
 }
@@ -52,8 +52,8 @@ bool QueryQueue::incluiConsulta(int folder, int court, const QString& meta, cons
     lines_.append(lineFor(folder, court, meta, lastQuery, key));
     return true;
   } catch (const core::Error& e) {
-    prompt_.warning(kAttention, QStringLiteral("O processo ") + key +
-                                    QStringLiteral(" não pode ser incluído na consulta. Msg: ") + e.message());
+    prompt_.warning(tr(kAttention),
+                    tr("O processo %1 não pode ser incluído na consulta. Msg: %2").arg(key, e.message()));
     return false;
   }
 }
@@ -81,7 +81,7 @@ std::optional<TRecConsulta> QueryQueue::leConsulta(int i) const
       return TRecConsulta{parts->folder, parts->court, parts->key, space < 0 ? QString() : value.mid(space + 1)};
     }
   }
-  prompt_.warning(kAttention, QStringLiteral("Erro na leitura dos processo pendentes de consulta"));
+  prompt_.warning(tr(kAttention), tr("Erro na leitura dos processo pendentes de consulta"));
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 // is built, shortened as answers are applied.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@ struct TRecConsulta {
 };
 
 class QueryQueue {
+  Q_DECLARE_TR_FUNCTIONS(QueryQueue)
 public:
   explicit QueryQueue(core::Prompt& prompt);
 

@@ -21,7 +21,7 @@ RunPlan RunPlan::build(QueryQueue& queue, const CourtDirectory& courts, RobotReq
   queue.ordenaConsulta();
   const int count = queue.contaConsulta();
   if (progress) {
-    progress->setText(QStringLiteral("Enfileirando processos para atualização"));
+    progress->setText(tr("Enfileirando processos para atualização"));
     progress->setMaximum(count);
   }
   requests.clear();
@@ -35,7 +35,7 @@ RunPlan RunPlan::build(QueryQueue& queue, const CourtDirectory& courts, RobotReq
       progress->setValue(i);
     const auto entry = queue.leConsulta(i);
     if (!entry)
-      throw core::Error(QStringLiteral("linha %1 da fila ilegível").arg(i + 1));
+      throw core::Error(tr("linha %1 da fila ilegível").arg(i + 1));
     if (robot.contains(QString::number(entry->court))) {
       auto cached = shortNames.find(entry->court);
       if (cached == shortNames.end())
@@ -45,7 +45,7 @@ RunPlan RunPlan::build(QueryQueue& queue, const CourtDirectory& courts, RobotReq
     }
     if (plan.courts.isEmpty() || plan.courts.last().court != entry->court) {
       if (plan.courts.size() >= kMaxCourts)
-        throw core::Error(QStringLiteral("mais de %1 tribunais na consulta").arg(kMaxCourts));
+        throw core::Error(tr("mais de %1 tribunais na consulta").arg(kMaxCourts));
       PluginCourt court;
       court.court = entry->court;
       court.name = courts.courtName(entry->court).left(kNameLength);

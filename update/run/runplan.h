@@ -10,6 +10,7 @@
 //             cut to 100 characters, state and result code
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -43,6 +44,8 @@ struct PluginLawsuit {
 };
 
 struct RunPlan {
+  Q_DECLARE_TR_FUNCTIONS(RunPlan)
+public:
   static constexpr int kMaxCourts = 100;
   static constexpr int kNameLength = 38;
   static constexpr int kKeyLength = 100;

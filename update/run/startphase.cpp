@@ -7,8 +7,8 @@
 namespace update {
 
 namespace {
-const QString kInitial = QStringLiteral("Situação Atual: Procedimentos iniciais");
-const QString kWaiting = QStringLiteral("Situação Atual: Outra consulta está em andamento, aguarde.");
+const char* const kWaiting =
+    QT_TRANSLATE_NOOP("update::StartPhase", "Situação Atual: Outra consulta está em andamento, aguarde.");
 constexpr int kProgressTickMsecs = 300;
 constexpr int kProgressStep = 10;
 constexpr int kProgressMax = 100;
@@ -39,7 +39,7 @@ void StartPhase::begin()
   completed_ = false;
   cancelVisible_ = false;
   progress_ = 0;
-  setStatus(kInitial);
+  setStatus(tr("Situação Atual: Procedimentos iniciais"));
   tryLock();
 }
 
@@ -50,8 +50,8 @@ void StartPhase::tryLock()
     locked();
     return;
   }
-  if (status_ != kWaiting)
-    setStatus(kWaiting);
+  if (status_ != tr(kWaiting))
+    setStatus(tr(kWaiting));
   if (!poll_.isActive())
     poll_.start();
 }

@@ -20,12 +20,10 @@ namespace update {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atenção");
-const QString kRetryCaption = QStringLiteral("Tentar de novo");
-const QString kUpdating = QStringLiteral("Atualizando...");
-const QString kRowUpdating = QStringLiteral("Atualizando");
-const QString kLawsuitUpdated = QStringLiteral("Processo atualizado");
-const QString kCancelledRow = QStringLiteral("Atualização cancelada");
+// Texts used in more than one place, in the context tr() gives them here.
+const char* const kAttention = QT_TRANSLATE_NOOP("update::UpdateManager", "Atenção");
+const char* const kUpdating = QT_TRANSLATE_NOOP("update::UpdateManager", "Atualizando...");
+const char* const kRowUpdating = QT_TRANSLATE_NOOP("update::UpdateManager", "Atualizando");
 constexpr int kInitialCountdown = 120;
 constexpr int kRetryCountdown = 100;
 constexpr int kMaxAutomaticRetries = 2;
@@ -40,10 +38,10 @@ int randomProgress()
 QString captchaText(int mode)
 {
   if (mode > 0)
-    return QStringLiteral("Captcha automático");
+    return UpdateManager::tr("Captcha automático");
   if (mode == 0)
-    return QStringLiteral("Captcha manual");
-  return QStringLiteral("Captcha semiautomático");
+    return UpdateManager::tr("Captcha manual");
+  return UpdateManager::tr("Captcha semiautomático");
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
   startPhase_->setRefreshCancel(env_.cancelRefresh);
   connect(startPhase_.get(), &StartPhase::finished, this, &UpdateManager::onStartPhaseFinished);
   connect(startPhase_.get(), &StartPhase::failed, this, [this] {
-    warn(QStringLiteral("Desculpe"), QStringLiteral("A consulta não poderá ser realizada."));
+    warn(tr("Desculpe"), tr("A consulta não poderá ser realizada."));
     markCancelled();
     display_.consultador = startPhase_->status();
     endRun(RunType::Plugin);
@@ -100,7 +98,7 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
   retryTimer_.setInterval(1000);
   connect(&retryTimer_, &QTimer::timeout, this, [this] {
     --countdown_;
-    display_.reconsultaCaption = kRetryCaption + u' ' + QString::number(countdown_);
+    display_.reconsultaCaption = tr("Tentar de novo %1").arg(countdown_);
     changed();
     if (countdown_ <= 0)
       reconsultar();
@@ -142,7 +140,7 @@ void UpdateManager::makePluginChannel()
   connect(p, &PluginChannel::finished, this, &UpdateManager::onPluginFinished);
   connect(p, &PluginChannel::slotRowAdded, this, [this](int slot, const QString& court, const QString& key) {
     ActivityPanel& panel = display_.pluginSlots[slot];
-    panel.rows.append(ActivityRow{court, key, kRowUpdating, true});
+    panel.rows.append(ActivityRow{court, key, tr(kRowUpdating), true});
     panel.nextEnabled = true;
     panel.progress = 0;
     changed();
@@ -301,7 +299,7 @@ void UpdateManager::limpaGerente()
   display_.courts.clear();
   display_.progress = 0;
   countdown_ = kInitialCountdown;
-  display_.reconsultaCaption = kRetryCaption;
+  display_.reconsultaCaption = tr("Tentar de novo");
   retryTimer_.stop();
   display_.cancelEnabled = false;
   display_.reconsultaEnabled = false;
@@ -338,7 +336,7 @@ void UpdateManager::startRun(bool suppressNotice)
   limpaGerente();
   log(QStringLiteral("Iniciando atualização de %1 processos").arg(queue_.contaConsulta()));
   buildRun();
-  display_.total = QStringLiteral("Total  ") + display_.qtdConsultador;
+  display_.total = tr("Total  %1").arg(display_.qtdConsultador);
   changed();
   startPhase_->setRefresh(env_.refreshSystemFiles);
   startPhase_->begin();
@@ -347,7 +345,7 @@ void UpdateManager::startRun(bool suppressNotice)
 bool UpdateManager::buildRun()
 {
   if (queue_.contaConsulta() == 0)
-    warn(kAttention, QStringLiteral("Não existem processos para consulta"));
+    warn(tr(kAttention), tr("Não existem processos para consulta"));
   bool ok = true;
   try {
     RunPlan plan = RunPlan::build(queue_, *env_.courts, robot_->requests(), env_.progress);
@@ -359,10 +357,11 @@ bool UpdateManager::buildRun()
     display_.progressMax = 0;
     if (env_.progress)
       env_.progress->finish();
+    const QString text = tr("Falha na montagem da consulta. %1").arg(e.message());
     if (env_.config->flags().closeAtEnd)
-      log(QStringLiteral("Falha na montagem da consulta. ") + e.message());
+      log(text);
     else
-      env_.prompt->error(kAttention, QStringLiteral("Falha na montagem da consulta. ") + e.message());
+      env_.prompt->error(tr(kAttention), text);
     ok = false;
   }
   if (!counters_.retryMode())
@@ -409,7 +408,7 @@ void UpdateManager::runProper()
     display_.pluginWindowVisible = true;
     QMetaObject::invokeMethod(this, [this] { emit pluginRunStarted(); }, Qt::QueuedConnection);
     pluginRunActive_ = true;
-    display_.consultador = kUpdating;
+    display_.consultador = tr(kUpdating);
     display_.cancelEnabled = true;
     display_.retornaVisible = false;
     display_.reconsultaVisible = false;
@@ -424,7 +423,7 @@ void UpdateManager::runProper()
       endRun(RunType::Plugin);  // nothing at all to do
     return;
   }
-  setStatus(QStringLiteral("Inicializando atualizador."));
+  setStatus(tr("Inicializando atualizador."));
   if (!robot_->enviaCabecalho(headerData(false))) {
     log(QStringLiteral("RobotPlx não conectado; processos do robot não consultados."));
     releaseLock();
@@ -484,36 +483,34 @@ void UpdateManager::endRun(RunType type)
     return;
   }
   display_.cancelEnabled = false;
-  display_.consultador = QStringLiteral("Finalizado.");
-  if (processingErrors_ > 0)
-    display_.consultador += QStringLiteral(" *erros no processamento = ") + QString::number(processingErrors_);
+  display_.consultador = processingErrors_ > 0 ? tr("Finalizado. *erros no processamento = %1").arg(processingErrors_)
+                                               : tr("Finalizado.");
   display_.progress = display_.progressMax;
   retryTimer_.stop();
   counters_.addClosingRow(counters_.retryMode()
-                              ? QStringLiteral("Reinicio ") + now().toString(QStringLiteral("hh:mm"))
-                              : QStringLiteral("TOTAL"));
+                              ? tr("Reinicio %1").arg(now().toString(QStringLiteral("hh:mm")))
+                              : tr("TOTAL"));
   display_.courts = counters_.rows();
   QMetaObject::invokeMethod(this, [this] { emit runFinished(); }, Qt::QueuedConnection);
   display_.retornaVisible = true;
   display_.reconsultaVisible = true;
 
   if (cancelled_) {
-    display_.msgResult = QStringLiteral("Atualização cancelada.");
+    display_.msgResult = tr("Atualização cancelada.");
     display_.cancelaVisible = true;
     display_.checkVisible = false;
   } else {
-    display_.msgResult = QStringLiteral("Atualização concluída.");
+    display_.msgResult = tr("Atualização concluída.");
     display_.checkVisible = true;
     display_.cancelaVisible = counters_.successes() == 0;
   }
   const int answered = counters_.successes() + counters_.failures();
   if (type == RunType::Summons || summonsRunActive_) {
-    display_.result = QStringLiteral("%1 de %2 processo(s) com novas intimações.").arg(counters_.successes()).arg(answered);
+    display_.result = tr("%1 de %2 processo(s) com novas intimações.").arg(counters_.successes()).arg(answered);
     display_.resultWarning = false;
     summonsRunActive_ = false;
   } else if (startPhase_->completed()) {
-    display_.result =
-        QStringLiteral("%1 de %2 processo(s) atualizado(s) com sucesso.").arg(counters_.successes()).arg(answered);
+    display_.result = tr("%1 de %2 processo(s) atualizado(s) com sucesso.").arg(counters_.successes()).arg(answered);
     display_.resultWarning = false;
   } else {
     display_.result = startPhase_->status();
@@ -523,7 +520,7 @@ void UpdateManager::endRun(RunType type)
   display_.alterados = QString::number(counters_.changed());
   const qint64 seconds = startTime_.isValid() ? startTime_.secsTo(now()) : 0;
   display_.duration =
-      QStringLiteral("Duração ") + QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("HH:mm:ss"));
+      tr("Duração %1").arg(QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("HH:mm:ss")));
   display_.resultVisible = true;
   changed();
 
@@ -548,7 +545,7 @@ bool UpdateManager::armRetry()
   display_.reconsultaEnabled = true;
   if (!cancelled_) {
     countdown_ = kRetryCountdown;
-    display_.reconsultaCaption = kRetryCaption + u' ' + QString::number(countdown_);
+    display_.reconsultaCaption = tr("Tentar de novo %1").arg(countdown_);
     retryTimer_.start();
   }
   failuresAtLastRetry_ = counters_.failures();
@@ -577,9 +574,8 @@ void UpdateManager::retryRun()
   if (queue_.contaConsulta() == 0)
     return;
   if (!buildRun()) {
-    env_.prompt->warning(QStringLiteral("Atenção "),
-                         QStringLiteral("Ocorreu um problema na seleção dos processos não consultados. A consulta "
-                                        "não poderá ser realizada."));
+    env_.prompt->warning(tr("Atenção "), tr("Ocorreu um problema na seleção dos processos não consultados. A consulta "
+                                            "não poderá ser realizada."));
     return;
   }
   occurrences_.clear();
@@ -602,7 +598,7 @@ void UpdateManager::cancelar()
     for (auto panel = display_.robotPanels.begin(); panel != display_.robotPanels.end(); ++panel) {
       for (ActivityRow& row : panel->rows) {
         if (row.running) {
-          row.status = kCancelledRow;
+          row.status = tr("Atualização cancelada");
           row.running = false;
           panel->progress = 100;
         }
@@ -655,7 +651,7 @@ bool UpdateManager::forcaAtualizacaoRobot()
   log(QStringLiteral("Força atualização das rotinas do robot"));
   if (!encerraRobot()) {
     log(QStringLiteral("Erro ao fechar app consultador."));
-    env_.prompt->error(QStringLiteral("Erro"), QStringLiteral("Não foi possível Reiniciar o Robot"));
+    env_.prompt->error(tr("Erro"), tr("Não foi possível Reiniciar o Robot"));
     return false;
   }
   pause(kRobotPauseMsecs);
@@ -663,8 +659,7 @@ bool UpdateManager::forcaAtualizacaoRobot()
   pause(kRobotPauseMsecs);
   if (!platform::removeFolder(path)) {
     log(QStringLiteral("Erro tentando apagar diretório ") + path);
-    occurrences_.addNote(
-        QStringLiteral("Erro. Não foi possível limpar cache do robot. Talvez em uso por outro usuário."));
+    occurrences_.addNote(tr("Erro. Não foi possível limpar cache do robot. Talvez em uso por outro usuário."));
     emit occurrencesChanged();
     return false;
   }
@@ -697,13 +692,13 @@ void UpdateManager::onRobotReconnecting()
 
 void UpdateManager::onHeaderAccepted()
 {
-  setStatus(kUpdating);
+  setStatus(tr(kUpdating));
   releaseLock();
 }
 
 void UpdateManager::onHeaderRefused(const QString& error)
 {
-  setStatus(QStringLiteral("Atualização cancelada. ") + display_.consultador);
+  setStatus(tr("Atualização cancelada. %1").arg(display_.consultador));
   startPhase_->setStatus(error);
   display_.progress = display_.progressMax;
   changed();
@@ -717,7 +712,7 @@ void UpdateManager::onHeaderRefused(const QString& error)
 void UpdateManager::onLawsuitStarted(int slot, int court, const QString& key)
 {
   ActivityPanel& panel = display_.robotPanels[slot];
-  panel.rows.append(ActivityRow{courtName(court), key, kRowUpdating, true});
+  panel.rows.append(ActivityRow{courtName(court), key, tr(kRowUpdating), true});
   panel.progress = randomProgress();
   changed();
 }
@@ -739,7 +734,7 @@ void UpdateManager::onLawsuitAnswered(int slot, const RobotAnswer& answer)
   switch (outcome.status) {
   case RobotAnswerOutcome::Status::Stored:
     robot_->trace().append(where);
-    finishSlotRow(slot, kLawsuitUpdated);
+    finishSlotRow(slot, tr("Processo atualizado"));
     count(outcome.court, true);
     if (outcome.changed) {
       counters_.addChanged();
@@ -773,7 +768,7 @@ void UpdateManager::onSlotLineFailed(int slot, int court, const QString& key, co
 void UpdateManager::onCredentialStarted(int slot, const QString& id, const QString& court, const QString& name)
 {
   ActivityPanel& panel = display_.robotPanels[slot];
-  panel.rows.append(ActivityRow{court, name, kRowUpdating, true});
+  panel.rows.append(ActivityRow{court, name, tr(kRowUpdating), true});
   panel.credentialId = id;
   panel.progress = randomProgress();
   changed();
@@ -785,7 +780,7 @@ void UpdateManager::onCredentialAnswered(int slot, const QString& payload)
   // they are only noted.
   log(QStringLiteral("Resposta de intimação recebida (gravação pendente), slot %1, credencial ").arg(slot) +
       display_.robotPanels.value(slot).credentialId);
-  finishSlotRow(slot, QStringLiteral("Recebido"));
+  finishSlotRow(slot, tr("Recebido"));
 }
 
 // ---- the plug-in channel -------------------------------------------------------------------

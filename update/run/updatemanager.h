@@ -15,7 +15,7 @@
 //
 // Messages to the owner (the main window) are queued signals, so the owner
 // handles them after the current answer has been dealt with and can reopen
-// its tables safely: pluginRunStarted (1412) and runFinished (1413).
+// its tables safely: pluginRunStarted and runFinished.
 //
 // Every robot answer goes to one seam, the result sink, which the program
 // provides (Environment::resultSink; the program's is the result writer,
@@ -125,8 +125,8 @@ signals:
   void shown();                    // the start handler: the manager covers the main window
   void closed();                   // the end-of-run handler
   void robotReady(bool ready);
-  void pluginRunStarted();         // message 1412 (queued)
-  void runFinished();              // message 1413 (queued)
+  void pluginRunStarted();         // queued
+  void runFinished();              // queued
   void displayChanged();
   void occurrencesChanged();
   void traceAppended(const QString& line);

@@ -26,14 +26,12 @@ namespace workspace {
 namespace {
 
 const char* const kClippingsFailed =
-    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar recortes para exibir no processo. ");
+    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar recortes para exibir no processo. %1");
 const char* const kSummonsFailed =
-    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar intimações para exibir no processo. ");
+    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar intimações para exibir no processo. %1");
 const char* const kAppointmentsFailed =
-    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar compromissos da agenda para exibir no processo. ");
-const char* const kSummonsUnreadable = QT_TRANSLATE_NOOP("PageDataReader", "**Falha obtendo dados da intimação");
-
-QString tx(const char* text) { return QCoreApplication::translate("PageDataReader", text); }
+    QT_TRANSLATE_NOOP("PageDataReader", "Falha ao selecionar compromissos da agenda para exibir no processo. %1");
+const char* const kSummonsUnreadable = QT_TRANSLATE_NOOP("PageDataReader", "**Falha obtendo dados da intimação %1");
 
 QString headerText(const storage::LawsuitId& id, const char* kind)
 {
@@ -190,7 +188,7 @@ void PageDataReader::readClippings(const storage::LawsuitId& id, LawsuitPageData
       out.clippings.push_back({r.text(storage::recorte::CodRecorte), date, r.memo(storage::recorte::Publicacao)});
     }
   } catch (const std::exception& e) {
-    d_.log(tx(kClippingsFailed) + core::errorMessage(e));
+    d_.log(tr(kClippingsFailed).arg(core::errorMessage(e)));
   }
 }
 
@@ -204,11 +202,11 @@ void PageDataReader::readSummons(const storage::LawsuitId& id, LawsuitPageData& 
         continue;
       SummonsItem item = SummonsReader::read(s.text(storage::intimacao::IdHash), s.memo(storage::intimacao::Intimacao));
       if (!item.decoded)
-        d_.log(tx(kSummonsUnreadable) + u' ' + out.number);
+        d_.log(tr(kSummonsUnreadable).arg(out.number));
       out.summons.push_back(std::move(item));
     }
   } catch (const std::exception& e) {
-    d_.log(tx(kSummonsFailed) + core::errorMessage(e));
+    d_.log(tr(kSummonsFailed).arg(core::errorMessage(e)));
   }
 }
 
@@ -219,7 +217,7 @@ void PageDataReader::readAppointments(const storage::LawsuitId& id, LawsuitPageD
       out.appointments.push_back({a.created(), a.date(), a.time(), a.text(), a.endDate()});
     });
   } catch (const std::exception& e) {
-    d_.log(tx(kAppointmentsFailed) + core::errorMessage(e));
+    d_.log(tr(kAppointmentsFailed).arg(core::errorMessage(e)));
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <optional>
 
@@ -26,6 +28,7 @@ namespace workspace {
 
 
 class PageDataReader {
+  Q_DECLARE_TR_FUNCTIONS(PageDataReader)
 public:
   struct Context {
     // True when the tree shows that number under a court of that name.

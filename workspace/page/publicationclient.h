@@ -1,5 +1,5 @@
-// PublicationClient: the two questions the home page asks the maker's
-// publication server - is there a newer version ("checaversao.php") and is
+// PublicationClient: the two questions the home page asks our publication
+// server - is there a newer version ("checaversao.php") and is
 // there a notice for this office ("aviso.php"). Both run in the background;
 // each answer arrives by signal, failures only reach the program log.
 #pragma once
@@ -20,7 +20,7 @@ class TConfig;
 
 namespace workspace {
 
-// The maker's publication server; installations and tests name another.
+// Our publication server; installations and tests name another.
 inline constexpr char kDefaultPublicationUrl[] = "https://www.vexmar.com.br/publicacao/";
 
 class PublicationClient : public QObject {

@@ -12,8 +12,6 @@ namespace {
 const char* const kCaption = QT_TRANSLATE_NOOP("DatabaseFailure", "Atenção");
 const char* const kMessage = QT_TRANSLATE_NOOP("DatabaseFailure", "Falha no acesso ao banco de dados, MSG %1");
 
-QString tr(const char* text) { return QCoreApplication::translate("DatabaseFailure", text); }
-
 }  // namespace
 
 void DatabaseFailure::show(core::Prompt& prompt, const std::exception& e)

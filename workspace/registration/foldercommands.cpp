@@ -45,8 +45,6 @@ const char* const kLawsuitsLeft = QT_TRANSLATE_NOOP(
     "FolderCommands", "Nem todos os processos da pasta %1 puderam ser excluídos; a pasta não foi excluída.");
 const char* const kNameRequired = QT_TRANSLATE_NOOP("FolderCommands", "O nome da pasta deve ser informado");
 
-QString tr(const char* text) { return QCoreApplication::translate("FolderCommands", text); }
-
 // The folder a node belongs to: itself, its parent or its grandparent.
 TreeNode* folderOf(TreeNode* node)
 {

@@ -9,6 +9,7 @@
 // both.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,7 @@ class LawsuitTreeController;
 struct TreeNode;
 
 class FolderCommands {
+  Q_DECLARE_TR_FUNCTIONS(FolderCommands)
 public:
   // The folder name dialog with that caption and that name filled in: the
   // name typed (never empty once trimmed), or nothing when the user went

@@ -28,8 +28,6 @@ const char* const kCloseLog = QT_TRANSLATE_NOOP("LawsuitEdit", "[T%1] %2 %3 (Alt
 const char* const kOrigin = QT_TRANSLATE_NOOP("LawsuitEdit", "Processo Alterado");
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("LawsuitEdit", "Erro gravando o processo: %1");
 
-QString tr(const char* text) { return QCoreApplication::translate("LawsuitEdit", text); }
-
 QString dayText(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 }  // namespace

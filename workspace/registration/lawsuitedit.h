@@ -24,6 +24,7 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class LawsuitTreeController;
 struct TreeNode;
 
 class LawsuitEdit {
+  Q_DECLARE_TR_FUNCTIONS(LawsuitEdit)
 public:
   // The record as the window shows it.
   struct Fields {

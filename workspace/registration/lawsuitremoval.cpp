@@ -28,7 +28,6 @@ const char* const kNotFound = QT_TRANSLATE_NOOP(
 const char* const kCaptionApp = QT_TRANSLATE_NOOP("LawsuitRemoval", "Pleitor");
 const char* const kPushAuxFailed = QT_TRANSLATE_NOOP("LawsuitRemoval", "Erro editando a tabela PushAux");
 
-QString tr(const char* text) { return QCoreApplication::translate("LawsuitRemoval", text); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // unregistration (PUSHAUX) follow.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace core {
@@ -21,6 +22,7 @@ class LawsuitTreeController;
 struct TreeNode;
 
 class LawsuitRemoval {
+  Q_DECLARE_TR_FUNCTIONS(LawsuitRemoval)
 public:
   LawsuitRemoval(storage::TmodDados& dados, LawsuitTreeController& tree, core::Prompt& prompt);
 

@@ -33,8 +33,6 @@ const char* const kUnknownCourt = QT_TRANSLATE_NOOP("NewLawsuit", "O órgão %1 
 const char* const kUnknownFolder =
     QT_TRANSLATE_NOOP("NewLawsuit", "A pasta %1 não foi encontrada no banco de dados; o processo não foi cadastrado.");
 
-QString tr(const char* text) { return QCoreApplication::translate("NewLawsuit", text); }
-
 }  // namespace
 
 NewLawsuit::NewLawsuit(storage::TmodDados& dados, LawsuitTreeController& tree, const catalogue::CourtNames& courts,

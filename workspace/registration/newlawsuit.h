@@ -18,6 +18,7 @@
 // results; messages go through the Prompt.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,7 @@ class QuickRegistration;
 struct TreeNode;
 
 class NewLawsuit {
+  Q_DECLARE_TR_FUNCTIONS(NewLawsuit)
 public:
   // What the current node presets.
   struct Preset {

@@ -25,8 +25,6 @@ const char* const kCaptionAttention = QT_TRANSLATE_NOOP("RelatedRegistration", "
 const char* const kFailed =
     QT_TRANSLATE_NOOP("RelatedRegistration", "Falha pegando outras informações do processo. Consulte novamente! ");
 
-QString tr(const char* text) { return QCoreApplication::translate("RelatedRegistration", text); }
-
 }  // namespace
 
 RelatedRegistration::RelatedRegistration(storage::TmodDados& dados, LawsuitTreeController& tree,

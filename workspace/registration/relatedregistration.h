@@ -9,6 +9,7 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,7 @@ namespace workspace {
 class LawsuitTreeController;
 
 class RelatedRegistration {
+  Q_DECLARE_TR_FUNCTIONS(RelatedRegistration)
 public:
   // `refreshPage` shows the selected node's page again (the tree's
   // selection handler run by the program); it may be empty.

@@ -33,8 +33,6 @@ const char* const kNotArray = QT_TRANSLATE_NOOP("SuggestionClient", "resposta in
 //: An element of the answer lacks a text field: element number, field.
 const char* const kBadItem = QT_TRANSLATE_NOOP("SuggestionClient", "resposta inválida: item %1 sem o campo %2");
 
-QString tr(const char* text) { return QCoreApplication::translate("SuggestionClient", text); }
-
 // Every character but the unreserved ones percent-encoded: "+", "&", "=",
 // "#" and "%" of a typed number reach the service as typed.
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }

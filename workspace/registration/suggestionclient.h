@@ -1,5 +1,5 @@
-// SuggestionClient: the question the quick registration dialog asks the
-// maker's court-suggestion service - under which courts and query types does
+// SuggestionClient: the question the quick registration dialog asks our
+// court-suggestion service - under which courts and query types does
 // this lawsuit number exist?
 //
 //   GET base + "/pedidos?numero=N[&orgao=X]"
@@ -14,6 +14,7 @@
 // log and gives an empty list.
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -25,7 +26,7 @@ class QNetworkAccessManager;
 
 namespace workspace {
 
-// The maker's court-suggestion service; installations and tests name another.
+// Our court-suggestion service; installations and tests name another.
 inline constexpr char kDefaultSuggestionUrl[] = "https://servicos.vexmar.com.br/orgaos/v1";
 
 // One answer of the service (TProcesso).
@@ -39,6 +40,7 @@ struct Suggestion {
 };
 
 class SuggestionClient {
+  Q_DECLARE_TR_FUNCTIONS(SuggestionClient)
 public:
   static constexpr int kDefaultTimeoutMs = 5000;
   // Largest answer accepted once decompressed.

@@ -27,8 +27,6 @@ const char* const kAlreadyThere = QT_TRANSLATE_NOOP("LawsuitMove", "Este process
 const char* const kDatabaseFailure = QT_TRANSLATE_NOOP("LawsuitMove", "Falha na mudança interna do banco, msg: %1");
 const char* const kSeveral = QT_TRANSLATE_NOOP("LawsuitMove", "%1 Processos");
 
-QString tr(const char* text) { return QCoreApplication::translate("LawsuitMove", text); }
-
 QString reason(const std::exception& e)
 {
   if (const auto* ce = dynamic_cast<const core::Error*>(&e))

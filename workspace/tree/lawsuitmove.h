@@ -15,6 +15,7 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,7 @@ struct MoveChoice {
 using FolderChooser = std::function<std::optional<int>(const MoveChoice&)>;
 
 class LawsuitMove {
+  Q_DECLARE_TR_FUNCTIONS(LawsuitMove)
 public:
   LawsuitMove(storage::TmodDados& dados, LawsuitTreeController& tree, core::Prompt& prompt);
 

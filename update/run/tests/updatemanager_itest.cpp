@@ -148,8 +148,8 @@ TEST_F(UpdateRun, WholeRunThroughTheRobot)
   EXPECT_EQ(dLines, 3);
   EXPECT_EQ(rLines, 3);
 
-  // Answered lawsuits left the queue; the run lock is free; only message
-  // 1413 went to the owner.
+  // Answered lawsuits left the queue; the run lock is free; only
+  // runFinished went to the owner.
   EXPECT_EQ(b.manager->queue().contaConsulta(), 1);
   EXPECT_EQ(b.manager->queue().leConsulta(0)->key, QStringLiteral("CNJ.0002"));
   RunLock other(b.config.dataDir());

@@ -222,7 +222,7 @@ void TfrmGerenteConsulta::renderPanels()
     TfrmAtividade*& panel = robotPanels_[it.key()];
     if (!panel) {
       panel = new TfrmAtividade(QStringLiteral("frmAtividade%1").arg(it.key()),
-                                QStringLiteral("[%1] ").arg(it.key()) + tr("Tribunal/Orgão"), this);
+                                tr("[%1] Tribunal/Orgão").arg(it.key()), this);
       panels_->addWidget(panel);
     }
     panel->display(it.value());
