@@ -37,7 +37,7 @@ constexpr qint64 kChunk = 64 * 1024;
 
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
-  throw EComprimeError(tr(message), detail);
+  throw EComprimeError(TComprime::tr(message), detail);
 }
 
 }  // namespace

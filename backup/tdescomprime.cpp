@@ -41,13 +41,13 @@ constexpr qint64 kChunk = 64 * 1024;
 
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
-  throw EDescomprimeError(tr(message), detail);
+  throw EDescomprimeError(TDescomprime::tr(message), detail);
 }
 
 [[noreturn]] void failOpen(const char* reason, const QString& detail = {})
 {
-  const QString d = detail.isEmpty() ? tr(kDecompressionError) : tr(kDecompressionErrorDetail).arg(detail);
-  throw EDescomprimeError(tr(kProblems).arg(tr(reason)), d);
+  const QString d = detail.isEmpty() ? TDescomprime::tr(kDecompressionError) : TDescomprime::tr(kDecompressionErrorDetail).arg(detail);
+  throw EDescomprimeError(TDescomprime::tr(kProblems).arg(TDescomprime::tr(reason)), d);
 }
 
 QString faultText(BlockHeader::Fault fault, const QByteArray& bytes)

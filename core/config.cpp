@@ -3,25 +3,16 @@
 #include "core/config.h"
 
 #include "core/error.h"
-#include "core/firstrun.h"
 #include "core/installpaths.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QFileInfo>
 
 #include <algorithm>
 
 namespace core {
 
 namespace {
-
-//: A setting could not be written: file name, key, value (hidden for secrets), system's reason.
-const char* const kWriteFailed = QT_TRANSLATE_NOOP("TConfig", "Exceção gravando %1! %2 %3 %4");
-//: Passwords found in the shared settings file could not be moved to the user's own file.
-const char* const kSecretsNotMoved =
-    QT_TRANSLATE_NOOP("TConfig", "Não foi possível mover as senhas para %1: %2 (%3)");
 
 // Shown instead of a secret's value.
 const QString kHidden = QStringLiteral("********");
@@ -35,7 +26,6 @@ const QString kClippings = QStringLiteral("RECORTE");
 const QString kPush = QStringLiteral("PLXPUSH");
 const QString kUsers = QStringLiteral("PLXUSUARIO");
 const QString kPeople = QStringLiteral("PESSOAS");
-const QString kSession = QStringLiteral("USUARIO");
 
 // Plain keys of GLOBAL in the shared file.
 const QString kCheck = QStringLiteral("Check");
@@ -110,42 +100,15 @@ Scrambler makeScrambler(const Scrambler::RandomSource& random)
 }  // namespace
 
 TConfig::TConfig(Environment environment)
-    : env_(std::move(environment)), scrambler_(makeScrambler(env_.random))
+    : env_(std::move(environment)), scrambler_(makeScrambler(env_.random)), files_(env_)
 {
-  if (!env_.reportError)
-    env_.reportError = [](const QString& message) { qWarning().noquote() << message; };
-
   controlServiceUrl_.clear();
   flags_ = {};
-  const InstallationDirs dirs =
-      prepareInstallationDirs(env_.programDir, env_.dataRoot, env_.programDirSettingsFile);
-  programDir_ = dirs.programDir;
-  localDir_ = dirs.local.path;
-  noLocalProfile_ = dirs.local.noLocalProfile;
-  dataDir_ = dirs.dataDir;
-  parentDir_ = dirs.parentDir;
-
-  shared_ = std::make_unique<IniFile>(sharedFilePath());
   styleSheetName_ = css();
-
-  const QStringList problems = handleFirstRunMarker(
-      {programDir_, dataDir_, localDir_, backupDir(), env_.parkedBackupDir});
-  for (const QString& problem : problems)
-    env_.reportError(problem);
-
+  files_.handleFirstRun(backupDir());
   user_ = std::make_unique<IniFile>(userFilePath());
-
-  secrets_ = std::make_unique<SecretStore>(localDir_, scrambler_);
-  try {
-    shared_->reloadIfChanged();
-    secrets_->takeOver(*shared_);
-  } catch (const Error& e) {
-    env_.reportError(QCoreApplication::translate("TConfig", kSecretsNotMoved)
-                         .arg(secrets_->path(), e.message(), e.detail()));
-  }
-
-  if (shared().sectionExists(kSession))
-    change(*shared_, kSession, QString(), [](IniFile& f) { f.eraseSection(kSession); });
+  files_.openSecrets(scrambler_);
+  files_.eraseSession();
 }
 
 TConfig::~TConfig() = default;
@@ -155,28 +118,12 @@ TConfig::~TConfig() = default;
 template <class Change>
 bool TConfig::change(IniFile& file, const QString& key, const QString& shownValue, Change&& op)
 {
-  try {
-    file.reloadIfChanged();
-    op(file);
-    file.flush();
-    return true;
-  } catch (const Error& e) {
-    file.reload();  // what is on disk is what counts from now on
-    report(QFileInfo(file.path()).fileName(), key, shownValue,
-           e.detail().isEmpty() ? e.message() : e.detail());
-    return false;
-  }
-}
-
-void TConfig::report(const QString& fileName, const QString& key, const QString& value,
-                     const QString& reason)
-{
-  env_.reportError(QCoreApplication::translate("TConfig", kWriteFailed).arg(fileName, key, value, reason));
+  return files_.change(file, key, shownValue, std::forward<Change>(op));
 }
 
 bool TConfig::writeShared(const QString& section, const QString& key, const QString& value)
 {
-  return change(*shared_, key, value, [&](IniFile& f) { f.writeString(section, key, value); });
+  return change(files_.sharedFile(), key, value, [&](IniFile& f) { f.writeString(section, key, value); });
 }
 
 bool TConfig::writeUser(const QString& key, const QString& value)
@@ -187,15 +134,16 @@ bool TConfig::writeUser(const QString& key, const QString& value)
 void TConfig::writeSecret(const SecretKey& secret, const QString& value)
 {
   try {
-    secrets_->write(secret, value);
+    files_.secrets().write(secret, value);
   } catch (const Error& e) {
-    report(SecretStore::fileName(), secret.key, kHidden, e.detail().isEmpty() ? e.message() : e.detail());
+    files_.reportWriteFailure(SecretStore::fileName(), secret.key, kHidden,
+                              e.detail().isEmpty() ? e.message() : e.detail());
   }
 }
 
 bool TConfig::writeScrambled(const QString& key, const QString& value, const QString& shownValue)
 {
-  return change(*shared_, key, shownValue, [&](IniFile& f) {
+  return change(files_.sharedFile(), key, shownValue, [&](IniFile& f) {
     // The form is different at every write: write only when the value changes.
     if (f.valueExists(kGlobal, key) && Scrambler::unscramble(f.readString(kGlobal, key)) == value)
       return;
@@ -207,8 +155,7 @@ bool TConfig::writeScrambled(const QString& key, const QString& value, const QSt
 
 const IniFile& TConfig::shared() const
 {
-  shared_->reloadIfChanged();
-  return *shared_;
+  return files_.shared();
 }
 
 const IniFile& TConfig::user() const
@@ -242,22 +189,22 @@ bool TConfig::readScrambledBool(const QString& key, bool defaultValue) const
 QString TConfig::backupDir() const
 {
   const QString setting = backupSetting().trimmed();
-  return setting.isEmpty() ? programDir_ + QStringLiteral("backup/") : withTrailingSeparator(setting);
+  return setting.isEmpty() ? files_.programDir() + QStringLiteral("backup/") : withTrailingSeparator(setting);
 }
 
 void TConfig::setLocalDir(const QString& path)
 {
-  localDir_ = withTrailingSeparator(path);
-  platform::createPath(localDir_);
+  files_.setLocalDir(withTrailingSeparator(path));
+  platform::createPath(files_.localDir());
 }
 
-QString TConfig::sharedFilePath() const { return programDir_ + kSharedFile; }
-QString TConfig::userFilePath() const { return user_ ? user_->path() : localDir_ + kUserFile; }
-QString TConfig::secretFilePath() const { return secrets_->path(); }
+QString TConfig::sharedFilePath() const { return files_.programDir() + kSharedFile; }
+QString TConfig::userFilePath() const { return user_ ? user_->path() : files_.localDir() + kUserFile; }
+QString TConfig::secretFilePath() const { return files_.secrets().path(); }
 
 QString TConfig::remoteSupportPath() const
 {
-  return parentDir_ + QStringLiteral("suportevexmar/suportevexmar");
+  return files_.parentDir() + QStringLiteral("suportevexmar/suportevexmar");
 }
 
 // --- In-memory state -------------------------------------------------------------
@@ -313,12 +260,12 @@ void TConfig::setRobotExchangeFiles(const QString& machine)
 bool TConfig::checkWritable(QString* reason)
 {
   try {
-    shared_->reloadIfChanged();
-    shared_->writeBool(kGlobal, kCheck, true);
-    shared_->flush(true);
+    files_.sharedFile().reloadIfChanged();
+    files_.sharedFile().writeBool(kGlobal, kCheck, true);
+    files_.sharedFile().flush(true);
     return true;
   } catch (const Error& e) {
-    shared_->reload();
+    files_.sharedFile().reload();
     if (reason)
       *reason = e.detail().isEmpty() ? e.message() : e.detail();
     return false;
@@ -363,7 +310,7 @@ void TConfig::setProxyHost(const QString& value) { writeScrambled(kProxyHost, va
 QString TConfig::proxyUser() const { return readScrambled(kProxyUser, {}); }
 void TConfig::setProxyUser(const QString& value) { writeScrambled(kProxyUser, value, value); }
 
-QString TConfig::proxyPassword() const { return secrets_->read(kSecretProxyPassword); }
+QString TConfig::proxyPassword() const { return files_.secrets().read(kSecretProxyPassword); }
 void TConfig::setProxyPassword(const QString& value) { writeSecret(kSecretProxyPassword, value); }
 
 QString TConfig::proxyPort() const { return readScrambled(kProxyPort, QStringLiteral("80")); }
@@ -418,7 +365,7 @@ void TConfig::setSharedMode(bool value)
 QString TConfig::accountUser() const { return readScrambled(kAccountUser, {}); }
 void TConfig::setAccountUser(const QString& value) { writeScrambled(kAccountUser, value, value); }
 
-QString TConfig::accountPassword() const { return secrets_->read(kSecretAccountPassword); }
+QString TConfig::accountPassword() const { return files_.secrets().read(kSecretAccountPassword); }
 void TConfig::setAccountPassword(const QString& value) { writeSecret(kSecretAccountPassword, value); }
 
 int TConfig::autoCaptcha() const { return shared().readInteger(kGlobal, kAutoCaptcha, -1); }
@@ -461,10 +408,10 @@ void TConfig::setControlLoginExpires(const QDateTime& value)
   writeShared(kGlobal, kLoginExpires, IniFile::formatDateTime(value));
 }
 
-QString TConfig::controlToken() const { return secrets_->read(kSecretControlToken); }
+QString TConfig::controlToken() const { return files_.secrets().read(kSecretControlToken); }
 void TConfig::setControlToken(const QString& value) { writeSecret(kSecretControlToken, value); }
 
-QString TConfig::calendarRefreshToken() const { return secrets_->read(kSecretCalendarToken); }
+QString TConfig::calendarRefreshToken() const { return files_.secrets().read(kSecretCalendarToken); }
 void TConfig::setCalendarRefreshToken(const QString& value) { writeSecret(kSecretCalendarToken, value); }
 
 QString TConfig::agendaUuid() const { return shared().readString(kGlobal, kAgendaUuid); }
@@ -492,7 +439,7 @@ void TConfig::writeGlobalBool(const QString& key, bool value)
 
 // --- Shared file, RECORTE ----------------------------------------------------------
 
-QString TConfig::clippingsToken() const { return secrets_->read(kSecretClippingsToken); }
+QString TConfig::clippingsToken() const { return files_.secrets().read(kSecretClippingsToken); }
 void TConfig::setClippingsToken(const QString& value) { writeSecret(kSecretClippingsToken, value); }
 
 QString TConfig::clippingsUser() const { return shared().readString(kClippings, kClippingsUser); }
@@ -584,7 +531,7 @@ void TConfig::removePerson(const QString& id)
 {
   if (id.trimmed().isEmpty())
     return;
-  change(*shared_, id, QString(), [&](IniFile& f) { f.deleteKey(kPeople, id); });
+  change(files_.sharedFile(), id, QString(), [&](IniFile& f) { f.deleteKey(kPeople, id); });
 }
 
 // --- Per-user file ----------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "core/inifile.h"
 #include "core/scrambler.h"
 #include "core/secretstore.h"
+#include "core/settingsfiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,23 +37,13 @@
 
 namespace core {
 
-// Shows a failure to the user (the windows layer); tests record it.
-using ErrorReporter = std::function<void(const QString&)>;
-
 // Our control service; an installation may name another in the
 // shared setting "URL_CONTROLEPLX", and "-URL_CONTROLEPLX" replaces both.
 inline constexpr char kDefaultControlServiceUrl[] = "https://controle.vexmar.com.br/controle-plx/v3";
 
 class TConfig {
 public:
-  struct Environment {
-    QString programDir;               // folder of the running program file
-    std::optional<QString> dataRoot;  // the user's data folder; unset = GenericDataLocation
-    QString programDirSettingsFile;   // where the program directory is remembered; empty = native
-    QString parkedBackupDir = QStringLiteral("/backup.plx");  // the installer's parked backups
-    ErrorReporter reportError;        // empty = qWarning
-    Scrambler::RandomSource random;   // empty = seeded from the time of day
-  };
+  using Environment = SettingsEnvironment;
 
   // Not persisted; set by the command line and by messages.
   struct StartupFlags {
@@ -77,15 +68,15 @@ public:
   TConfig& operator=(const TConfig&) = delete;
 
   // --- Directories (each with a trailing "/") ------------------------------
-  const QString& programDir() const { return programDir_; }
-  const QString& dataDir() const { return dataDir_; }      // programDir + "dados/"
-  const QString& localDir() const { return localDir_; }
-  const QString& parentDir() const { return parentDir_; }  // folder containing programDir
+  const QString& programDir() const { return files_.programDir(); }
+  const QString& dataDir() const { return files_.dataDir(); }      // programDir + "dados/"
+  const QString& localDir() const { return files_.localDir(); }
+  const QString& parentDir() const { return files_.parentDir(); }  // folder containing programDir
   QString backupDir() const;                               // "BACKUP", or programDir + "backup/"
   // "-DIRLOCAL": replaces the local directory for everything opened from now
   // on (the files already open stay where they are); created when missing.
   void setLocalDir(const QString& path);
-  bool noLocalProfile() const { return noLocalProfile_; }
+  bool noLocalProfile() const { return files_.noLocalProfile(); }
   QString sharedFilePath() const;
   QString userFilePath() const;
   QString secretFilePath() const;
@@ -250,7 +241,6 @@ private:
   bool writeShared(const QString& section, const QString& key, const QString& value);
   bool writeUser(const QString& key, const QString& value);
   void writeSecret(const SecretKey& secret, const QString& value);
-  void report(const QString& fileName, const QString& key, const QString& value, const QString& reason);
 
   const IniFile& shared() const;  // re-read when changed outside
   const IniFile& user() const;
@@ -261,11 +251,7 @@ private:
 
   Environment env_;
   Scrambler scrambler_;
-  QString programDir_;
-  QString dataDir_;
-  QString localDir_;
-  QString parentDir_;
-  bool noLocalProfile_ = false;
+  SettingsFiles files_;
   QString controlServiceUrl_;   // command-line replacement
   StartupFlags flags_;
   bool catalogueReplaced_ = false;
@@ -276,9 +262,7 @@ private:
   QString robotInputFile_;
   QString robotOutputFile_;
   int captchaMode_ = 0;
-  std::unique_ptr<IniFile> shared_;
   std::unique_ptr<IniFile> user_;
-  std::unique_ptr<SecretStore> secrets_;
 };
 
 }  // namespace core

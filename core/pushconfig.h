@@ -20,26 +20,19 @@ namespace core {
 
 class PushConfig {
 public:
-  struct Environment {
-    QString programDir;               // given by the caller
-    std::optional<QString> dataRoot;  // the user's data folder; unset = GenericDataLocation
-    QString programDirSettingsFile;   // where the program directory is remembered; empty = native
-    QString parkedBackupDir = QStringLiteral("/backup.plx");
-    ErrorReporter reportError;        // empty = qWarning
-    Scrambler::RandomSource random;   // empty = seeded from the time of day
-  };
+  using Environment = SettingsEnvironment;
 
   explicit PushConfig(Environment environment);
   ~PushConfig();
   PushConfig(const PushConfig&) = delete;
   PushConfig& operator=(const PushConfig&) = delete;
 
-  const QString& programDir() const { return programDir_; }
-  const QString& dataDir() const { return dataDir_; }
-  const QString& localDir() const { return localDir_; }
-  const QString& parentDir() const { return parentDir_; }
-  QString backupDir() const { return programDir_ + QStringLiteral("backup/"); }
-  bool noLocalProfile() const { return noLocalProfile_; }
+  const QString& programDir() const { return files_.programDir(); }
+  const QString& dataDir() const { return files_.dataDir(); }
+  const QString& localDir() const { return files_.localDir(); }
+  const QString& parentDir() const { return files_.parentDir(); }
+  QString backupDir() const { return programDir() + QStringLiteral("backup/"); }
+  bool noLocalProfile() const { return files_.noLocalProfile(); }
   QString sharedFilePath() const;
 
   const QString& styleSheetName() const { return styleSheetName_; }  // "CSS" at creation
@@ -55,20 +48,13 @@ public:
   void setPushSessionId(const QString& value);
 
 private:
-  const IniFile& shared() const;
-  template <class Change>
-  void change(const QString& key, const QString& shownValue, Change&& op);
+  const IniFile& shared() const { return files_.shared(); }
+  void change(const QString& key, const QString& shownValue, const std::function<void(IniFile&)>& op);
 
   Environment env_;
   Scrambler scrambler_;
-  QString programDir_;
-  QString dataDir_;
-  QString localDir_;
-  QString parentDir_;
-  bool noLocalProfile_ = false;
+  SettingsFiles files_;
   QString styleSheetName_;
-  std::unique_ptr<IniFile> shared_;
-  std::unique_ptr<SecretStore> secrets_;
 };
 
 }  // namespace core

@@ -102,7 +102,7 @@ bool parseInt(const QByteArray& text, int& value)
 
 [[noreturn]] void bad(int lineNo, const QByteArray& line)
 {
-  throw core::Error(tr(kBadScript),
+  throw core::Error(StructureFile::tr(kBadScript),
                     QStringLiteral("line %1: %2").arg(lineNo).arg(QString::fromLatin1(line)));
 }
 

@@ -106,6 +106,9 @@ struct CdxFile::Impl {
   void load();
   CdxTagInfo readTagHeader(const std::string& name, uint32_t offset);
   size_t indexOf(std::string_view name) const;
+  // Loads the directory and finds the tag; throws NotFound when it is not
+  // there.
+  size_t tagIndex(std::string_view name);
   void makeTrees();
 };
 
@@ -193,6 +196,13 @@ CdxTagInfo CdxFile::Impl::readTagHeader(const std::string& name, uint32_t offset
   if (info.options & kOptFor) info.def.forExpr = text(forStart, forLen);
   info.def.keyType = keyTypeOf(name);
   return info;
+}
+
+size_t CdxFile::Impl::tagIndex(std::string_view name) {
+  load();
+  const size_t i = indexOf(name);
+  if (i == tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + store->path());
+  return i;
 }
 
 size_t CdxFile::Impl::indexOf(std::string_view name) const {
@@ -293,11 +303,7 @@ bool CdxFile::hasTag(std::string_view name) const {
 }
 
 const CdxTagInfo& CdxFile::tag(std::string_view name) const {
-  d_->load();
-  const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) {
-    throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
-  }
+  const size_t i = d_->tagIndex(name);
   // The root may have moved since the directory was read.
   d_->tags[i].root = d_->trees[i]->root();
   return d_->tags[i];
@@ -355,9 +361,7 @@ void CdxFile::addTag(const CdxTagDef& input) {
 }
 
 void CdxFile::removeTag(std::string_view name) {
-  d_->load();
-  const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
+  const size_t i = d_->tagIndex(name);
   const CdxTagInfo info = d_->tags[i];
   try {
     d_->trees[i]->releaseAll();
@@ -417,10 +421,7 @@ const char* fullKey(std::string_view key, const CdxTree& tree, std::string& buff
 }  // namespace
 
 CdxInsert CdxFile::insert(std::string_view tagName, std::string_view key, uint32_t recno) {
-  d_->load();
-  const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
-  CdxTree& tree = *d_->trees[i];
+  CdxTree& tree = treeOf(tagName);
   std::string buffer;
   ++generation_;
   const CdxInsert r = tree.insert(fullKey(key, tree, buffer), recno);
@@ -429,10 +430,7 @@ CdxInsert CdxFile::insert(std::string_view tagName, std::string_view key, uint32
 }
 
 bool CdxFile::remove(std::string_view tagName, std::string_view key, uint32_t recno) {
-  d_->load();
-  const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
-  CdxTree& tree = *d_->trees[i];
+  CdxTree& tree = treeOf(tagName);
   std::string buffer;
   ++generation_;
   const bool r = tree.remove(fullKey(key, tree, buffer), recno);
@@ -441,9 +439,7 @@ bool CdxFile::remove(std::string_view tagName, std::string_view key, uint32_t re
 }
 
 size_t CdxFile::bulkBuild(std::string_view tagName, CdxKeyList& entries) {
-  d_->load();
-  const size_t i = d_->indexOf(tagName);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(tagName) + " not found in " + path());
+  const size_t i = d_->tagIndex(tagName);
   CdxTree& tree = *d_->trees[i];
   if (entries.keyLength() != tree.keyLength()) {
     throw Error(ErrorKind::InvalidArgument, "Tag " + d_->tags[i].def.name + ": entries of key length " +
@@ -546,21 +542,14 @@ void CdxFile::invalidate() {
   ++generation_;
 }
 
-cdx::CdxTree& CdxFile::treeOf(std::string_view name) {
-  d_->load();
-  const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
-  return *d_->trees[i];
-}
+cdx::CdxTree& CdxFile::treeOf(std::string_view name) { return *d_->trees[d_->tagIndex(name)]; }
 
 cdx::CdxPageStore& CdxFile::pages() { return *d_->store; }
 
 // ---- integrity --------------------------------------------------------------------
 
 CdxTagCheck CdxFile::check(std::string_view name) {
-  d_->load();
-  const size_t i = d_->indexOf(name);
-  if (i == d_->tags.size()) throw Error(ErrorKind::NotFound, "Tag " + upper(name) + " not found in " + path());
+  const size_t i = d_->tagIndex(name);
   return d_->trees[i]->check();
 }
 

@@ -1,6 +1,6 @@
 #include "app/windows/startupfilerefresh.h"
 
-#include "app/serviceaddresses.h"
+#include "core/serviceaddresses.h"
 #include "app/windows/tfrmsplash.h"
 
 #include "update/systemfilerefresh.h"
@@ -15,7 +15,7 @@ StartupFileRefresh::StartupFileRefresh(core::TConfig& config, TfrmSplash& splash
 
 bool StartupFileRefresh::refreshSystemFiles(const QString& programDir, QString* reason)
 {
-  const QUrl configured = ServiceAddresses::read(config_).fileServer;
+  const QUrl configured = core::ServiceAddresses::read(config_).fileServer;
   const QUrl base = configured.isEmpty() ? QUrl(QString::fromLatin1(update::kDefaultFileServerUrl)) : configured;
   update::SystemFileRefresh refresh(config_, base, programDir, log_);
   QObject::connect(&refresh, &update::SystemFileRefresh::statusChanged, &splash_, &TfrmSplash::setText);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace update::test {
+namespace catalogue::test {
 
 inline QString dataFile(const QString& name)
 {
@@ -42,4 +42,4 @@ inline QByteArray courtsXml(std::initializer_list<std::pair<const char*, const c
   return xml + "</orgaos>\n";
 }
 
-}  // namespace update::test
+}  // namespace catalogue::test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using catalogue::CourtCatalogue;
-using namespace update::test;
+using namespace catalogue::test;
 
 namespace {
 

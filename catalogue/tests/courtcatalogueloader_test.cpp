@@ -14,7 +14,7 @@
 
 using catalogue::CourtCatalogue;
 using catalogue::CourtCatalogueLoader;
-using namespace update::test;
+using namespace catalogue::test;
 
 namespace {
 

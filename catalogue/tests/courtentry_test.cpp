@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace update;
-using namespace update::test;
+using namespace catalogue;
+using namespace catalogue::test;
 
 TEST(CourtEntry, ReadingRules)
 {

@@ -4,7 +4,7 @@
 #include "update/proxyfromconfig.h"
 #include "update/systemfilerefresh.h"
 
-#include "catalogue_test.h"
+#include "catalogue/tests/catalogue_test.h"
 
 #include "tools/fake-services/fakeservicesprocess.h"
 #include "tools/fakehttp/server.h"
@@ -20,7 +20,7 @@ using fakehttp::Request;
 using fakehttp::Response;
 using fakeservices::FakeServicesProcess;
 using update::SystemFileRefresh;
-using namespace update::test;
+using namespace catalogue::test;
 
 namespace {
 

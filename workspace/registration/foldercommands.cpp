@@ -59,7 +59,7 @@ public:
   explicit Progress(storage::ProgressReporter* p) : p_(p)
   {
     if (p_) {
-      p_->setText(tr(kRemoving));
+      p_->setText(FolderCommands::tr(kRemoving));
       p_->setMaximum(100);
     }
   }

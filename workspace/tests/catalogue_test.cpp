@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 using namespace workspace;
+using catalogue::CatalogueCourtNames;
 using workspace::test::FixtureSession;
 using workspace::test::RecordingPageHost;
 
