@@ -29,6 +29,9 @@
 #include "catalogue/cataloguedocument.h"
 #include "catalogue/courtentry.h"
 #include "catalogue/keyfieldslots.h"
+// Complete, so that the node in selectNodeRequested is a known meta type
+// for queued connections and signal spies.
+#include "workspace/tree/treenode.h"
 
 #include <QColor>
 #include <QList>
@@ -48,7 +51,6 @@ struct LawsuitId;
 namespace workspace {
 
 class TreeModel;
-struct TreeNode;
 
 class AdvancedRegistration : public QObject {
   Q_OBJECT

@@ -13,7 +13,7 @@ namespace {
 TEST(CatalogueCourts, RobotCourtsByTestModeNamesAndWaits)
 {
   QTemporaryDir tmp;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/update/tests/data/lookups.xml"),
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/catalogue/tests/data/lookups.xml"),
                           tmp.filePath(QStringLiteral("orgaos.xml"))));
   catalogue::CourtCatalogue catalogue(tmp.path());
   ASSERT_TRUE(catalogue.reload().readable);
