@@ -406,36 +406,45 @@ void CdxFile::removeAllTags() {
 namespace {
 
 // The key bytes of `key` for a tree: padded when shorter, rejected when longer.
-const char* fullKey(std::string_view key, const CdxTree& tree, std::string& buffer) {
-  const size_t kl = tree.keyLength();
-  if (key.size() == kl) return key.data();
-  if (key.size() > kl) {
-    throw Error(ErrorKind::InvalidArgument, "Key of " + std::to_string(key.size()) + " bytes for index key length " +
-                std::to_string(kl));
+class TreeKey {
+public:
+  TreeKey(std::string_view key, const CdxTree& tree) {
+    const size_t kl = tree.keyLength();
+    if (key.size() > kl) {
+      throw Error(ErrorKind::InvalidArgument, "Key of " + std::to_string(key.size()) +
+                  " bytes for index key length " + std::to_string(kl));
+    }
+    if (key.size() == kl) {
+      data_ = key.data();
+      return;
+    }
+    padded_.assign(key);
+    padded_.resize(kl, tree.pad());
+    data_ = padded_.data();
   }
-  buffer.assign(key);
-  buffer.resize(kl, tree.pad());
-  return buffer.data();
-}
+  const char* data() const { return data_; }
+
+private:
+  std::string padded_;
+  const char* data_ = nullptr;
+};
 
 }  // namespace
 
 CdxInsert CdxFile::insert(std::string_view tagName, std::string_view key, uint32_t recno) {
   CdxTree& tree = treeOf(tagName);
-  std::string buffer;
   ++generation_;
-  const CdxInsert r = tree.insert(fullKey(key, tree, buffer), recno);
+  const CdxInsert inserted = tree.insert(TreeKey(key, tree).data(), recno);
   d_->changed = true;
-  return r;
+  return inserted;
 }
 
 bool CdxFile::remove(std::string_view tagName, std::string_view key, uint32_t recno) {
   CdxTree& tree = treeOf(tagName);
-  std::string buffer;
   ++generation_;
-  const bool r = tree.remove(fullKey(key, tree, buffer), recno);
+  const bool removed = tree.remove(TreeKey(key, tree).data(), recno);
   d_->changed = true;
-  return r;
+  return removed;
 }
 
 size_t CdxFile::bulkBuild(std::string_view tagName, CdxKeyList& entries) {
