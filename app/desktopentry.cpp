@@ -1,5 +1,6 @@
 #include "app/desktopentry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -78,7 +79,7 @@ bool DesktopEntry::ensure(const QString& folder, const QString& programFile, con
     return true;
   if (!QDir().mkpath(folder)) {
     if (error)
-      *error = QStringLiteral("não foi possível criar ") + folder;
+      *error = QCoreApplication::translate("DesktopEntry", "não foi possível criar %1").arg(folder);
     return false;
   }
   QSaveFile file(path);

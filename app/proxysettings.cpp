@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -79,7 +80,7 @@ bool ProxySettings::writeRobotSettings(const QString& path, QString* error) cons
 {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     if (error)
-      *error = QStringLiteral("não foi possível criar a pasta de ") + path;
+      *error = QCoreApplication::translate("ProxySettings", "não foi possível criar a pasta de %1").arg(path);
     return false;
   }
   QSaveFile file(path);

@@ -3,6 +3,7 @@
 #include "storage/memoheader.h"
 #include "storage/tmoddados.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace storage {
@@ -77,8 +78,8 @@ void IntegrityCheck::walkLawsuits(IntegrityReport& report, ProgressReporter* pro
       }
     }
     if (!sound) {
-      const QString line = QStringLiteral("Erro detectado no processo ") + id.key + QStringLiteral("  pasta ") +
-                           QString::number(id.folder);
+      const QString line = QCoreApplication::translate("IntegrityCheck", "Erro detectado no processo %1  pasta %2")
+                               .arg(id.key, QString::number(id.folder));
       d_.log(line);
       report.problems.append(line);
       report.passed = false;
@@ -104,9 +105,9 @@ void IntegrityCheck::repairRecordCounts(IntegrityReport& report)
     try {
       const auto [before, after] = xbase::Table::repairRecordCount(path.toStdString());
       if (before != after) {
-        const QString line = QStringLiteral("Contador de registros corrigido em ") + QFileInfo(path).fileName() +
-                             QStringLiteral(": ") + QString::number(before) + QStringLiteral(" -> ") +
-                             QString::number(after);
+        const QString line =
+            QCoreApplication::translate("IntegrityCheck", "Contador de registros corrigido em %1: %2 -> %3")
+                .arg(QFileInfo(path).fileName(), QString::number(before), QString::number(after));
         d_.log(line);
         report.repairs.append(line);
       }
