@@ -2,6 +2,7 @@
 
 #include "storage/dataset.h"
 #include "storage/fieldnames.h"
+#include "storage/outrosmemo.h"
 
 namespace app {
 
@@ -17,7 +18,8 @@ std::vector<QueuedLawsuit> AutomaticUpdate::select(storage::DataSet& processo, c
     if (!all && last.isValid() && last >= today)
       continue;
     const storage::LawsuitId id = processo.lawsuit();
-    queue.push_back({id.folder, id.court, id.key, last});
+    queue.push_back({id.folder, id.court, id.key, last,
+                     storage::OutrosMemo::value(processo.memo(storage::processo::Outros), QStringLiteral("meta"))});
   }
   return queue;
 }

@@ -104,7 +104,9 @@ void Principal::create()
   setTitle(title);
 }
 
-QString Principal::versionLine() const { return translated(kVersion).arg(core::shortVersionString()); }
+// The full version ("4.2.0.1234"): the form the logs, the robot and our
+// services see, so what the user reads to support is the same text.
+QString Principal::versionLine() const { return translated(kVersion).arg(core::fullVersionString()); }
 
 QString Principal::aboutVersionLine() const
 {

@@ -6,10 +6,10 @@
 // never left out.
 #pragma once
 
-#include "app/clock.h"
 #include "app/controlsignin.h"
 #include "app/desktop.h"
 #include "app/updatemanagerlink.h"
+#include "core/clock.h"
 
 #include "storage/courtcataloguecheck.h"
 #include "storage/sessionservices.h"
@@ -57,6 +57,8 @@ public:
 class WorkspaceLink {
 public:
   virtual ~WorkspaceLink() = default;
+  // Rebuilds the lawsuit tree; the lawsuit whose page was shown is selected
+  // again when it is still there.
   virtual void buildLawsuitTree() = 0;
   virtual void showHomePage() = 0;
   // Shows a message on the lawsuit page.
@@ -96,7 +98,7 @@ struct PrincipalServices {
   WorkspaceLink& workspace;
   BackupLink& backup;
   Desktop& desktop;
-  const Clock& clock;
+  const core::Clock& clock;
 };
 
 }  // namespace app

@@ -22,6 +22,7 @@ struct QueuedLawsuit {
   int court = 0;
   QString key;
   QDate lastQuery;  // invalid = never queried
+  QString meta;     // the robot's meta kept in OUTROS, sent back with the request
 };
 
 class UpdateManagerLink {

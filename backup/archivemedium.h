@@ -44,6 +44,9 @@ public:
   // Free bytes on the medium holding `path`; nullopt when unknown.
   virtual std::optional<qint64> freeSpace(const QString& path) = 0;
   virtual bool exists(const QString& path) = 0;
+  // Creates a folder and the levels above it that are missing; true when it
+  // exists afterwards (`error` says why not).
+  virtual bool makeFolder(const QString& path, QString* error = nullptr) = 0;
   // Replaces `to` when it exists.
   virtual bool rename(const QString& from, const QString& to, QString* error = nullptr) = 0;
   virtual bool remove(const QString& path) = 0;

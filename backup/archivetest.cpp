@@ -14,6 +14,8 @@ namespace backup {
 namespace {
 
 const char* const kCaption = QT_TRANSLATE_NOOP("ArchiveTest", "Atenção");
+// Good news is not captioned as a warning.
+const char* const kCaptionOk = QT_TRANSLATE_NOOP("ArchiveTest", "Testar cópia de segurança");
 const char* const kOlderFormat = QT_TRANSLATE_NOOP(
     "ArchiveTest",
     "O teste de integridade só está disponível para cópias de segurança\r\ngeradas a partir da versão 3.05 do Pleitor.");
@@ -54,7 +56,7 @@ bool ArchiveTest::run(const QString& archivePath)
     fail(tr(kProblems), QString::fromLocal8Bit(e.what()));
     return false;
   }
-  prompt_.information(tr(kCaption), tr(kOk));
+  prompt_.information(tr(kCaptionOk), tr(kOk));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace backup {
 
@@ -25,6 +26,7 @@ const char* const kInUse = QT_TRANSLATE_NOOP(
     "BackupService", "Salva interrompida antes do término. O arquivo %1 está sendo utilizado por outro aplicativo");
 const char* const kFileError = QT_TRANSLATE_NOOP("BackupService", "Falha núm: %1 Arq.: %2, a cópia não está integra");
 const char* const kTooLarge = QT_TRANSLATE_NOOP("BackupService", "Não foi possível comprimir !");
+const char* const kNoFolder = QT_TRANSLATE_NOOP("BackupService", "Não foi possível criar a pasta %1 (%2)");
 const char* const kLogStart = "ProcessaBackup - Inicio";
 const char* const kLogDone = "ProcessaBackup - Completo";
 
@@ -55,6 +57,14 @@ bool BackupService::make(const QString& archivePath, Mode mode)
   dados.log(QLatin1String(kLogStart));
   ArchiveProgress progress(c_.progress, tr(kProgress));
   const QString dataDir = dados.dataDir();
+  // The proposed folder (the backup directory at first) may not exist yet.
+  const QString folder = QFileInfo(archivePath).absolutePath();
+  QString why;
+  if (!c_.medium.makeFolder(folder, &why)) {
+    status_ = tr(kNoFolder).arg(QDir::toNativeSeparators(folder), why);
+    report(mode, tr(kCaption), status_, {});
+    return false;
+  }
   try {
     TComprime archive(c_.medium, mode == Mode::Interactive ? &c_.prompt : nullptr);
     archive.setProgress([&progress](int percent) { progress.filePercent(percent); });
@@ -74,7 +84,6 @@ bool BackupService::make(const QString& archivePath, Mode mode)
         continue;
       if (path.isEmpty())
         path = QDir(dataDir).filePath(name);
-      QString why;
       std::unique_ptr<MediumFile> file = c_.medium.openRead(path, &why);
       if (!file)
         throw InUse(tr(kInUse).arg(QDir::toNativeSeparators(path)), why);

@@ -5,6 +5,8 @@
 //     text (and, interactively, to the user with the caption "Não foi
 //     possível iniciar o backup").
 //  2. "ProcessaBackup - Inicio"; progress "Fazendo a cópia de segurança".
+//     The archive's folder is created when missing (its failure is told
+//     with the system's reason).
 //  3. Every file of backupfiles.h, in order: the eight always present (a
 //     missing one stops the backup), the others when present; an existing
 //     "LogPlx.log" is first copied to "LogPlx.log.0". Each is stored under

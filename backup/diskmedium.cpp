@@ -87,6 +87,8 @@ std::optional<qint64> DiskMedium::freeSpace(const QString& path)
 
 bool DiskMedium::exists(const QString& path) { return QFileInfo(path).isFile(); }
 
+bool DiskMedium::makeFolder(const QString& path, QString* error) { return platform::createPath(path, error); }
+
 bool DiskMedium::rename(const QString& from, const QString& to, QString* error)
 {
   return platform::moveFile(from, to, error);

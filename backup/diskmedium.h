@@ -13,6 +13,7 @@ public:
   std::unique_ptr<MediumFile> openAppend(const QString& path, QString* error = nullptr) override;
   std::optional<qint64> freeSpace(const QString& path) override;
   bool exists(const QString& path) override;
+  bool makeFolder(const QString& path, QString* error = nullptr) override;
   bool rename(const QString& from, const QString& to, QString* error = nullptr) override;
   bool remove(const QString& path) override;
   bool setModified(const QString& path, const QDateTime& when) override;

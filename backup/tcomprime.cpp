@@ -129,13 +129,18 @@ void TComprime::create(const QString& path, const QDateTime& now)
   Volume v{path, path + QStringLiteral(".tmp")};
   QString why;
   out_ = medium_.create(v.tempPath, &why);
-  if (!out_)
-    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed).arg(why));
+  if (!out_) {
+    // Not a question of space: the file cannot be made there (no access,
+    // a read-only medium, a name the file system refuses).
+    const QString message = tr(kCreateFailed).arg(why);
+    throw EComprimeError(message, message + QStringLiteral(": ") + v.tempPath);
+  }
   volumes_.push_back(v);
   try {
     writeDiskHeader(0);
   } catch (const EComprimeError&) {
-    throw EComprimeError(tr(kNoSpace), tr(kCreateFailed).arg(out_->errorString()));
+    const QString detail = tr(kCreateFailed).arg(out_->errorString());
+    throw EComprimeError(out_->full() ? tr(kNoSpace) : detail, detail);
   }
 }
 

@@ -61,7 +61,7 @@ ProgramLog::ProgramLog(QString folder, QString baseName, QString userName, QStri
       baseName_(std::move(baseName)),
       userName_(std::move(userName)),
       machineName_(std::move(machineName)),
-      clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+      clock_(std::move(clock))
 {
 }
 

@@ -19,6 +19,8 @@
 // Thread-safe: write() may be called from any thread.
 #pragma once
 
+#include "core/clock.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
@@ -30,13 +32,12 @@ namespace core {
 
 class ProgramLog {
 public:
-  using Clock = std::function<QDateTime()>;
+  using Clock = ClockFunction;
   static constexpr int kMaxFiles = 15;
 
-  // `folder`: where the daily files go; `baseName`: "pleitor". The clock
-  // defaults to the local time.
+  // `folder`: where the daily files go; `baseName`: "pleitor".
   ProgramLog(QString folder, QString baseName, QString userName, QString machineName,
-             Clock clock = {});
+             Clock clock = localTime);
   ~ProgramLog();
   ProgramLog(const ProgramLog&) = delete;
   ProgramLog& operator=(const ProgramLog&) = delete;

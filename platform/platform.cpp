@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,11 +39,34 @@ QString systemVersion()
   return QSysInfo::kernelVersion();
 }
 
-bool createPath(const QString& path)
+bool createPath(const QString& path, QString* error)
 {
   if (path.isEmpty())
     return false;
-  return QDir().mkpath(path) && QFileInfo(path).isDir();
+  if (QDir().mkpath(path) && QFileInfo(path).isDir())
+    return true;
+  if (!error)
+    return false;
+  // Find the level that failed and ask the system why.
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  qsizetype at = 0;
+  while (at >= 0) {
+    at = absolute.indexOf(u'/', at + 1);
+    const QString level = at < 0 ? absolute : absolute.left(at);
+    const QFileInfo info(level);
+    if (info.isDir())
+      continue;
+    if (info.exists()) {
+      *error = QString::fromLocal8Bit(std::strerror(ENOTDIR)) + QStringLiteral(": ") + level;
+      return false;
+    }
+    if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && errno != EEXIST) {
+      *error = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + level;
+      return false;
+    }
+  }
+  *error = QString::fromLocal8Bit(std::strerror(EIO)) + QStringLiteral(": ") + absolute;
+  return false;
 }
 
 bool moveFile(const QString& from, const QString& to, QString* error)

@@ -21,8 +21,9 @@ QString machineName();
 QString systemVersion();
 
 // Creates every missing level of a directory path. True when the directory
-// exists afterwards.
-bool createPath(const QString& path);
+// exists afterwards; otherwise `error` (when given) gets the system's reason
+// and the level that could not be made.
+bool createPath(const QString& path, QString* error = nullptr);
 
 // Moves (renames) a file; across file systems the file is copied and the
 // source removed only after the copy is complete. An existing target is

@@ -1,5 +1,6 @@
 #include "storage/dataset.h"
 #include "storage/fieldnames.h"
+#include "storage/storedtext.h"
 
 #include "core/error.h"
 #include "core/prompt.h"
@@ -27,8 +28,11 @@ bool logsPostErrors(TableId id)
 
 std::string DataSet::toStored(const QString& text)
 {
-  return xbase::CodePage::utf16ToCp850(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                           size_t(text.size())));
+  const auto bytes = [](const QString& t) {
+    return xbase::CodePage::utf16ToCp850(
+        std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size())));
+  };
+  return StoredText::fits(text) ? bytes(text) : bytes(StoredText::bestFit(text));
 }
 
 QString DataSet::fromStored(std::string_view bytes)

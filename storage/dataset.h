@@ -48,7 +48,8 @@ class DataSet {
   Q_DECLARE_TR_FUNCTIONS(DataSet)
 public:
   // Text as the tables store it (code page 850) and back; readers that
-  // walk a table's records directly use these too.
+  // walk a table's records directly use these too. A character the code
+  // page lacks is stored as its closest text (StoredText::bestFit).
   static QString fromStored(std::string_view bytes);
   static std::string toStored(const QString& text);
 

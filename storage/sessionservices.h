@@ -5,6 +5,7 @@
 // the local time).
 #pragma once
 
+#include "core/clock.h"
 #include "storage/courtcataloguecheck.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ struct SessionServices {
   std::function<void()> showRecoveryWindow;        // modal
   std::function<void(bool)> busy;                  // hourglass cursor on/off
   CourtCatalogueCheck* catalogue = nullptr;        // not owned
-  std::function<QDateTime()> clock;
+  core::ClockFunction clock = core::localTime;
 };
 
 }  // namespace storage

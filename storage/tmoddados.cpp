@@ -95,8 +95,7 @@ void TmodDados::startLog()
     user_ = platform::userName();
   log_ = std::make_unique<core::ProgramLog>(core::ProgramLog::folderUnder(config_.parentDir()),
                                             QStringLiteral("pleitor"), user_, machine_,
-                                            services_.clock ? core::ProgramLog::Clock(services_.clock)
-                                                            : core::ProgramLog::Clock());
+                                            services_.clock);
   try {
     log_->open();
   } catch (const core::Error& e) {
@@ -114,7 +113,7 @@ QString TmodDados::dataDir() const { return config_.dataDir(); }
 
 QString TmodDados::programDir() const { return config_.programDir(); }
 
-QDateTime TmodDados::now() const { return services_.clock ? services_.clock() : QDateTime::currentDateTime(); }
+QDateTime TmodDados::now() const { return services_.clock(); }
 
 void TmodDados::log(const QString& message)
 {

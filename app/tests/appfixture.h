@@ -5,10 +5,10 @@
 // still, and the program log's messages.
 #pragma once
 
-#include "app/clock.h"
 #include "app/desktop.h"
-#include "core/serviceaddresses.h"
 #include "app/updatemanagerlink.h"
+#include "core/clock.h"
+#include "core/serviceaddresses.h"
 
 #include "storage/structurefile.h"
 #include "storage/tests/sessionfixture.h"
@@ -79,7 +79,7 @@ private:
 };
 
 // A clock that shows what the test set.
-class FixedClock : public Clock {
+class FixedClock : public core::Clock {
 public:
   explicit FixedClock(QDateTime at) : at(std::move(at)) {}
   QDateTime now() const override { return at; }

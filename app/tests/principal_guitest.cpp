@@ -147,7 +147,8 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
     SCOPED_TRACE(e.name);
     auto* b = w.findChild<QToolButton*>(e.name);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
+    // A long caption may stand on two lines under the icon.
+    EXPECT_EQ(QString(b->text()).replace(u'\n', u' '), QString::fromUtf8(e.caption));
     EXPECT_EQ(b->isEnabled(), e.enabled);
     EXPECT_FALSE(b->icon().isNull());
     // "Imprime" is there but off until a lawsuit page is shown.

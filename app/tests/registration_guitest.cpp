@@ -142,13 +142,13 @@ TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTr
 
 TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestionService)
 {
-  const QString number = QStringLiteral("0001234-56.2024.8.26.0100");
+  const QString number = QStringLiteral("0001234-71.2024.8.26.0100");
   QTemporaryDir services;
   ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
   QFile answers(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
   ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
-  answers.write(R"({"0001234-56.2024.8.26.0100": [
-      {"numero": "0001234-56.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "TJ", "descricao": "Primeiro Grau"}]})");
+  answers.write(R"({"0001234-71.2024.8.26.0100": [
+      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "TJ", "descricao": "Primeiro Grau"}]})");
   answers.close();
   fakeservices::FakeServicesProcess fake;
   ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
@@ -182,7 +182,7 @@ TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestion
     timer->deleteLater();
     shown = true;
     presetFolder = dialog->cmbPasta()->currentText();
-    QTest::keyClicks(dialog->edtNumeroProcesso(), QStringLiteral("00012345620248260100"));
+    QTest::keyClicks(dialog->edtNumeroProcesso(), QStringLiteral("00012347120248260100"));
     types = dialog->cmbTipoProcesso()->currentText();
     dialog->btnOk()->click();
   });

@@ -87,6 +87,21 @@ TEST_F(UpdatePaneTest, UnattendedUpdateOfEveryLawsuitThenTheProgramCloses)
   }
   EXPECT_TRUE(names.contains(QStringLiteral("T7")));
   EXPECT_EQ(got.indexOf(QStringLiteral("EOF")), 2 + requests);
+  // Each request sends back the meta the lawsuit keeps from the robot's last
+  // answer (this one keeps {"x":1}); a lawsuit without one sends none.
+  QJsonObject withMeta, withoutMeta;
+  for (const QString& line : got) {
+    const QJsonObject pedido = QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("pedido")).toObject();
+    const QString number = pedido.value(QStringLiteral("numeroProcesso")).toString();
+    if (number == QLatin1String("1895112-93.2012.8.26.0011"))
+      withMeta = pedido;
+    else if (number == QLatin1String("3090839-75.2009.8.26.0011"))
+      withoutMeta = pedido;
+  }
+  ASSERT_FALSE(withMeta.isEmpty());
+  EXPECT_EQ(withMeta.value(QStringLiteral("meta")).toObject(), (QJsonObject{{QStringLiteral("x"), 1}}));
+  ASSERT_FALSE(withoutMeta.isEmpty());
+  EXPECT_FALSE(withoutMeta.contains(QStringLiteral("meta")));
 
   // The summary, then the close at the end.
   const QRegularExpression summary(QStringLiteral("^(\\d+) de (\\d+) processo\\(s\\) atualizado\\(s\\) com sucesso\\.$"));

@@ -36,7 +36,7 @@ LawsuitPane::LawsuitPane(const catalogue::CourtCatalogue& catalogue, storage::Co
 
 LawsuitPane::~LawsuitPane() = default;
 
-void LawsuitPane::buildLawsuitTree() { ensure().controller().recarregaArvore(); }
+void LawsuitPane::buildLawsuitTree() { ensure().controller().recarregaArvoreMantendoProcesso(); }
 
 void LawsuitPane::showHomePage() { ensure().mostraPaginaInicial(); }
 

@@ -107,7 +107,7 @@ PrincipalServices PleitorProgram::plugModules()
   core::TConfig& config = launcher_->config();
   const auto principal = [this] { return principal_.get(); };
   const auto window = [this] { return window_.get(); };
-  const Clock& clock = options_.clock ? *options_.clock : systemClock_;
+  const core::Clock& clock = options_.clock ? *options_.clock : systemClock_;
 
   // Court catalogue: checked and loaded at the end of the session's open.
   catalogue_ = std::make_unique<catalogue::CourtCatalogue>(config.programDir());
@@ -153,6 +153,10 @@ void PleitorProgram::connectBackupCommands()
     if (principal_->dados())
       backup::TfrmBackup::runBackupCommand(backupPane_->context(), window_.get());
   };
+  const auto testCommand = [this] {
+    if (principal_->dados())
+      backup::TfrmBackup::runTestCommand(backupPane_->context(), window_.get());
+  };
   const auto restoreCommand = [this] {
     if (!principal_->dados())
       return;
@@ -174,7 +178,7 @@ void PleitorProgram::connectBackupCommands()
   const struct {
     const char* name;
     std::function<void()> command;
-  } commands[] = {{"btnBackup", backupCommand},   {"itmBackup", backupCommand}, {"itmTestarBackup", backupCommand},
+  } commands[] = {{"btnBackup", backupCommand},   {"itmBackup", backupCommand}, {"itmTestarBackup", testCommand},
                   {"btnRestore", restoreCommand}, {"itmRestore", restoreCommand}};
   for (const auto& c : commands) {
     if (QToolButton* b = window_->button(QLatin1String(c.name)))

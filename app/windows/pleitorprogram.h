@@ -8,10 +8,10 @@
 #pragma once
 
 #include "app/absentmodules.h"
-#include "app/clock.h"
 #include "app/desktop.h"
 #include "app/launcher.h"
 #include "app/principalservices.h"
+#include "core/clock.h"
 
 #include "core/config.h"
 
@@ -46,7 +46,7 @@ public:
     QString instanceName;           // empty = SingleInstance::defaultName()
     core::Prompt* prompt = nullptr; // null = message boxes over the main window
     Desktop* desktop = nullptr;     // null = the system's; tests keep the desktop out
-    const Clock* clock = nullptr;   // null = the system clock; tests set theirs
+    const core::Clock* clock = nullptr;   // null = the system clock; tests set theirs
     bool showWindow = true;         // false: tests show it themselves
   };
 
@@ -78,7 +78,7 @@ private:
   std::unique_ptr<core::Prompt> ownPrompt_;
   core::Prompt* prompt_ = nullptr;
   SystemDesktop systemDesktop_;
-  SystemClock systemClock_;
+  core::SystemClock systemClock_;
   // The modules the program does not have yet.
   NoControlService controlService_;
   NoClientTree clientTree_;

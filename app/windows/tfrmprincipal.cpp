@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,23 @@ const char* const kLogHint =
 QString translated(const char* text) { return QCoreApplication::translate("TfrmPrincipal", text); }
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// A toolbar caption under its icon: one wider than the icon breaks into two
+// lines at the space nearest its middle, so the button is as wide as its
+// longest line and no caption is ever cut.
+QString underIcon(const QString& caption, const QFontMetrics& metrics, int iconWidth)
+{
+  if (metrics.horizontalAdvance(caption) <= iconWidth + 16)
+    return caption;
+  const qsizetype middle = caption.size() / 2;
+  qsizetype best = -1;
+  for (qsizetype i = caption.indexOf(u' '); i >= 0; i = caption.indexOf(u' ', i + 1))
+    if (best < 0 || qAbs(i - middle) < qAbs(best - middle))
+      best = i;
+  if (best < 0)
+    return caption;
+  return caption.left(best) + u'\n' + caption.mid(best + 1);
+}
 
 QWidget* panel(const char* name, QWidget* parent)
 {
@@ -106,7 +124,7 @@ void TfrmPrincipal::createActions()
       case CommandKind::ToolButton: {
         auto* b = new QToolButton(toolBar);
         b->setObjectName(name);
-        b->setText(utf8(c.caption));
+        b->setText(underIcon(utf8(c.caption), b->fontMetrics(), toolBar->iconSize().width()));
         b->setIcon(ImageList::command(name));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);

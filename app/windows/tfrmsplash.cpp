@@ -17,7 +17,10 @@ namespace app {
 namespace {
 
 const char* const kTagline = QT_TRANSLATE_NOOP("TfrmSplash", "Acompanhamento de processos judiciais");
-const char* const kSite = QT_TRANSLATE_NOOP("TfrmSplash", "<a href=\"https://www.vexmar.com.br/\">www.vexmar.com.br</a>");
+// The link in the splash's own gold: the default link blue does not read on
+// its dark picture.
+const char* const kSite = QT_TRANSLATE_NOOP(
+    "TfrmSplash", "<a href=\"https://www.vexmar.com.br/\" style=\"color: #e8b94a;\">www.vexmar.com.br</a>");
 
 QString translated(const char* text) { return QCoreApplication::translate("TfrmSplash", text); }
 

@@ -1,7 +1,6 @@
 #include "app/windows/updatepane.h"
 
 #include "app/automaticupdate.h"
-#include "app/clock.h"
 #include "app/principal.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
@@ -14,8 +13,10 @@
 #include "update/systemfilerefresh.h"
 
 #include "storage/fieldnames.h"
+#include "storage/outrosmemo.h"
 #include "storage/tmoddados.h"
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/keys.h"
 #include "core/prompt.h"
@@ -32,7 +33,7 @@ const QString kAttention = QStringLiteral("Atenção");
 }
 
 UpdatePane::UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue,
-                       QUrl fileServer, const Clock& clock, std::function<Principal*()> principal,
+                       QUrl fileServer, const core::Clock& clock, std::function<Principal*()> principal,
                        std::function<TfrmPrincipal*()> window)
     : config_(config), prompt_(prompt), courts_(catalogue, [&config] { return config.flags().test; }),
       catalogue_(catalogue), fileServer_(std::move(fileServer)), clock_(clock), principal_(std::move(principal)),
@@ -151,7 +152,7 @@ void UpdatePane::clearQueue()
 bool UpdatePane::enqueue(const QueuedLawsuit& lawsuit)
 {
   const QDateTime lastQuery = lawsuit.lastQuery.isValid() ? QDateTime(lawsuit.lastQuery, QTime(0, 0)) : QDateTime();
-  return ensure().queue().incluiConsulta(lawsuit.folder, lawsuit.court, QString(), lastQuery, lawsuit.key);
+  return ensure().queue().incluiConsulta(lawsuit.folder, lawsuit.court, lawsuit.meta, lastQuery, lawsuit.key);
 }
 
 int UpdatePane::queueSize() const
@@ -224,7 +225,8 @@ void UpdatePane::consultaProblemas()
     if (e.court <= 0 || !processo.seek(core::lawsuitIndexKey(e.folder, e.court, e.key)))
       continue;
     const QDate last = processo.date(storage::processo::DtUltTram);
-    if (!manager.queue().incluiConsulta(e.folder, e.court, QString(),
+    const QString meta = storage::OutrosMemo::value(processo.memo(storage::processo::Outros), QStringLiteral("meta"));
+    if (!manager.queue().incluiConsulta(e.folder, e.court, meta,
                                         last.isValid() ? QDateTime(last, QTime(0, 0)) : QDateTime(), e.key)) {
       prompt_.warning(kAttention, QStringLiteral("Não foi possível inserir o processo da consulta expressa"));
       break;

@@ -22,6 +22,7 @@
 
 namespace core {
 class Prompt;
+class Clock;
 class TConfig;
 }  // namespace core
 namespace catalogue {
@@ -35,7 +36,6 @@ class UpdateManager;
 
 namespace app {
 
-class Clock;
 class Principal;
 class TfrmPrincipal;
 
@@ -45,7 +45,7 @@ public:
   // ours. `clock`: the program's, for the manager and the
   // day of "Atualizar processos".
   UpdatePane(core::TConfig& config, core::Prompt& prompt, const catalogue::CourtCatalogue& catalogue, QUrl fileServer,
-             const Clock& clock, std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
+             const core::Clock& clock, std::function<Principal*()> principal, std::function<TfrmPrincipal*()> window);
   ~UpdatePane() override;
   UpdatePane(const UpdatePane&) = delete;
   UpdatePane& operator=(const UpdatePane&) = delete;
@@ -83,7 +83,7 @@ private:
   update::CatalogueCourts courts_;
   const catalogue::CourtCatalogue& catalogue_;
   QUrl fileServer_;
-  const Clock& clock_;
+  const core::Clock& clock_;
   std::function<Principal*()> principal_;
   std::function<TfrmPrincipal*()> window_;
   std::function<void(bool)> readyHandler_;

@@ -25,6 +25,9 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace backup {
@@ -115,6 +118,52 @@ protected:
   Snapshot original;
   QDateTime clock{QDate(2024, 3, 1), QTime(18, 5)};
 };
+
+// The first backup goes to the backup directory, which a new installation
+// does not have yet: it is created. A folder that cannot be made, or an
+// archive that cannot be created, is told as what it is, with the system's
+// reason, and never as a full disk.
+TEST_F(BackupServiceTest, ArchiveFolderIsCreatedAndEachFailureToldAsWhatItIs)
+{
+  const QString archive = inst.programDir + QStringLiteral("backup/Salva.dvs");
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(archive).path()));
+  ASSERT_TRUE(BackupService(context(disk)).make(archive, BackupService::Mode::Interactive))
+      << inst.prompt.texts().join(u'|').toStdString();
+  EXPECT_TRUE(QFileInfo(archive).isFile());
+  EXPECT_TRUE(testArchive(archive));
+  // Good news comes as information, not under "Atenção".
+  ASSERT_EQ(inst.prompt.messages().size(), 1);
+  EXPECT_EQ(inst.prompt.messages().front().kind, QStringLiteral("information"));
+  EXPECT_EQ(inst.prompt.messages().front().caption, QStringLiteral("Testar cópia de segurança"));
+
+  const QString noSpace = QStringLiteral("Não há espaço no disco informado");
+  writeAll(inst.programDir + QStringLiteral("arquivo"), "not a folder");
+  ASSERT_TRUE(QDir().mkpath(inst.programDir + QStringLiteral("dvs/Salva.dvs.tmp")));  // where the archive goes
+  struct Case {
+    QString archive;
+    QString message;  // what the user is told starts with it
+    QString reason;   // ... and names it
+  };
+  const Case cases[] = {
+      {inst.programDir + QStringLiteral("arquivo/sub/Salva.dvs"), QStringLiteral("Não foi possível criar a pasta "),
+       QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+      {inst.programDir + QStringLiteral("dvs/Salva.dvs"), QStringLiteral("Erro na criação do arq comprimido: "),
+       QString::fromLocal8Bit(std::strerror(EISDIR))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive.toStdString());
+    inst.prompt.clear();
+    BackupService service(context(disk));
+    EXPECT_FALSE(service.make(c.archive, BackupService::Mode::Interactive));
+    ASSERT_EQ(inst.prompt.texts().size(), 1);
+    const QString told = inst.prompt.texts().front();
+    EXPECT_TRUE(told.startsWith(c.message)) << told.toStdString();
+    EXPECT_TRUE(told.contains(c.reason, Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_FALSE(told.contains(noSpace)) << told.toStdString();
+    EXPECT_EQ(service.statusText(), told);
+    EXPECT_FALSE(QFileInfo::exists(c.archive));
+  }
+}
 
 TEST_F(BackupServiceTest, RoundTripOfARealDataDirectory)
 {

@@ -41,6 +41,7 @@ public:
   }
   std::optional<qint64> freeSpace(const QString&) override { return room(); }
   bool exists(const QString& path) override { return disk_.exists(path); }
+  bool makeFolder(const QString& path, QString* error = nullptr) override { return disk_.makeFolder(path, error); }
   bool rename(const QString& from, const QString& to, QString* error = nullptr) override
   {
     return disk_.rename(from, to, error);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,17 +51,32 @@ TEST_F(TfrmBackupTest, ABackupThroughTheWindow)
   child<QPushButton>(w, "btnOk")->click();
 
   EXPECT_EQ(w.result(), QDialog::Accepted);
-  EXPECT_TRUE(inst.prompt.messages().isEmpty()) << inst.prompt.texts().join(u'|').toStdString();
+  // The user is told it worked, and where the copy is, before the window
+  // closes.
+  EXPECT_EQ(inst.prompt.texts(), QStringList{QStringLiteral("Cópia de segurança gravada em ") + typed +
+                                             QStringLiteral(".dvs")});
   EXPECT_EQ(inst.config().lastBackupFile(), typed + QStringLiteral(".dvs"));
 
   // "Testar Integridade" on the name the window remembers: OK, and the
   // window closes as if cancelled.
+  inst.prompt.clear();
   TfrmBackup again(TfrmBackup::Mode::Backup, BackupContext{inst.dados(), inst.prompt, disk, &progress});
   again.show();
   child<QPushButton>(again, "btnTesta")->click();
   EXPECT_EQ(inst.prompt.texts(), QStringList{QStringLiteral("Sua cópia de segurança está OK !")});
   EXPECT_EQ(again.result(), QDialog::Rejected);
   EXPECT_FALSE(again.isVisible());
+
+  // Opened to test a copy, Enter tests it; it never makes a new one.
+  inst.prompt.clear();
+  const QDateTime made = QFileInfo(typed + QStringLiteral(".dvs")).lastModified();
+  TfrmBackup test(TfrmBackup::Mode::Backup, BackupContext{inst.dados(), inst.prompt, disk, &progress});
+  test.setTestFirst();
+  test.show();
+  QTest::keyClick(child<QLineEdit>(test, "edtNome"), Qt::Key_Return);
+  EXPECT_EQ(inst.prompt.texts(), QStringList{QStringLiteral("Sua cópia de segurança está OK !")});
+  EXPECT_EQ(test.result(), QDialog::Rejected);
+  EXPECT_EQ(QFileInfo(typed + QStringLiteral(".dvs")).lastModified(), made);
 }
 
 TEST_F(TfrmBackupTest, AnotherSessionsReasonGoesToTheStatusBar)

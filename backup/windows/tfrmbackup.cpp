@@ -47,6 +47,7 @@ const char* const kBrowse = QT_TRANSLATE_NOOP("backup::TfrmBackup", "Procurar");
 const char* const kTest = QT_TRANSLATE_NOOP("backup::TfrmBackup", "Testar Integridade");
 const char* const kOpenTitle = QT_TRANSLATE_NOOP("backup::TfrmBackup", "Restaurando arquivo de Cópia de segurança");
 const char* const kFilter = QT_TRANSLATE_NOOP("backup::TfrmBackup", "Pleitor 2.5 Backup (*.dvs)");
+const char* const kDone = QT_TRANSLATE_NOOP("backup::TfrmBackup", "Cópia de segurança gravada em %1");
 const char* const kLogRestoreFailed = "*** Erro Restaurando backup";
 
 // "short|long": the short part as tool tip, the long one for the status bar.
@@ -175,10 +176,12 @@ void TfrmBackup::backupNow(const QString& name)
 {
   stbHint_->clearMessage();
   BackupService service(c_);
-  if (service.make(name, BackupService::Mode::Interactive))
-    accept();
-  else
+  if (!service.make(name, BackupService::Mode::Interactive)) {
     stbHint_->showMessage(service.statusText());
+    return;
+  }
+  c_.prompt.information(windowTitle(), tr(kDone).arg(QDir::toNativeSeparators(name)));
+  accept();
 }
 
 void TfrmBackup::restoreNow(const QString& name)
@@ -210,10 +213,26 @@ void TfrmBackup::test()
     reject();
 }
 
+void TfrmBackup::setTestFirst()
+{
+  btnOk_->setDefault(false);
+  btnOk_->setAutoDefault(false);
+  btnTesta_->setDefault(true);
+}
+
 void TfrmBackup::runBackupCommand(BackupContext context, QWidget* parent)
 {
   BackupCommand(context).backup([&] {
     TfrmBackup w(Mode::Backup, context, parent);
+    w.exec();
+  });
+}
+
+void TfrmBackup::runTestCommand(BackupContext context, QWidget* parent)
+{
+  BackupCommand(context).backup([&] {
+    TfrmBackup w(Mode::Backup, context, parent);
+    w.setTestFirst();
     w.exec();
   });
 }

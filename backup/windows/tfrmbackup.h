@@ -42,8 +42,14 @@ public:
   // After a restore that succeeded (exec() returned Accepted).
   std::unique_ptr<RestoreSwap> takeRestore() { return std::move(restored_); }
 
-  // The main window's commands.
+  // Opened to test an archive: Enter runs "Testar Integridade", never the
+  // backup.
+  void setTestFirst();
+
+  // The main window's commands: backup, and the backup test (the same
+  // window, test first).
   static void runBackupCommand(BackupContext context, QWidget* parent);
+  static void runTestCommand(BackupContext context, QWidget* parent);
   static bool runRestoreCommand(BackupContext context, BackupCommand::Hooks hooks, QWidget* parent);
 
 protected:

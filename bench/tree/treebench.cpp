@@ -44,6 +44,7 @@ public:
   void setPrintEnabled(bool) override {}
   bool highlightWanted() const override { return false; }
   void showLawsuitPage(const storage::LawsuitId&, bool) override {}
+  void showGroupPage(int, int, const QString&, const QString&) override {}
 };
 
 // An installation with the big table, shared by the benchmarks.

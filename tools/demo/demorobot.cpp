@@ -59,15 +59,15 @@ QJsonObject DemoRobot::answerFor(const DemoLawsuit& l, int index, const QDate& t
        QJsonArray{party(l.titleA, l.partyA, l.lawyerA), party(l.titleB, l.partyB, l.lawyerB)}},
       {QStringLiteral("andamentos"), history},
   };
-  QJsonObject answer{{QStringLiteral("tipoResposta"), QStringLiteral("COMPLETA")},
+  // The next hearing belongs to the lawsuit's object.
+  if (l.hearing.isValid())
+    processo.insert(QStringLiteral("audiencia"),
+                    QJsonObject{{QStringLiteral("data"), iso(l.hearing, l.hearingTime) + QStringLiteral(":00")},
+                                {QStringLiteral("local"), QStringLiteral("Sala de audiências")},
+                                {QStringLiteral("descricao"), QStringLiteral("Audiência de instrução e julgamento")}});
+  return QJsonObject{{QStringLiteral("tipoResposta"), QStringLiteral("COMPLETA")},
                      {QStringLiteral("data"), iso(today, QStringLiteral("10:00")) + QStringLiteral(":00")},
                      {QStringLiteral("processo"), processo}};
-  if (l.hearing.isValid())
-    answer.insert(QStringLiteral("audiencia"),
-                  QJsonObject{{QStringLiteral("data"), iso(l.hearing, l.hearingTime) + QStringLiteral(":00")},
-                              {QStringLiteral("local"), QStringLiteral("Sala de audiências")},
-                              {QStringLiteral("descricao"), QStringLiteral("Audiência de instrução e julgamento")}});
-  return answer;
 }
 
 bool DemoRobot::write(const QString& demoDir, const std::vector<DemoLawsuit>& lawsuits, const QDate& today,

@@ -17,7 +17,24 @@ public:
 
 // Answers from a folder of recorded court answers:
 //   <folder>/<idOrgao>/<tipoProcesso>.<numeroProcesso>.json
-// holds the "resposta" object of that lawsuit. No file gives the court's
+// holds the "resposta" object of that lawsuit:
+//   {"tipoResposta": "COMPLETA" | "PARCIAL" | "ERRO",
+//    "data": "yyyy-mm-ddThh:mm:ss"                  moment of the query (optional),
+//    "meta": {...}                                  kept by the program and sent back
+//                                                   with its next request (optional;
+//                                                   "RESULTADO_PARCIAL": a note on a
+//                                                   partial history),
+//    "processo": {
+//      "partes": [{"nomes": [...], "titulo", "advogados": [{"nome", "titulo", "oab"}]}],
+//      "andamentos": [{"data": "yyyy-mm-dd[Thh:mm]", "texto",
+//                      "metas": [{"tipoMeta": "LINK", "inicio", "fim", "valor"}]}],
+//      "audiencia": {"data": "yyyy-mm-ddThh:mm:ss", "local", "descricao"},
+//      "processosRelacionados": [{"siglaOrgao", "tipoProcesso", "numeroProcesso", "texto"}],
+//      "outros": [{"chave", "valor"}]},
+//    "mensagemErro", "tipoErro"                     with "ERRO" only,
+//    "novaChaveConsulta": {"tipoProcesso", "numeroProcesso"}}   (optional)
+// The next hearing ("audiencia") is inside "processo"; outside it the
+// program does not see it. No file gives the court's
 // "not found" error; a file that is not a JSON object gives an internal
 // error naming it.
 class FolderCourtDriver : public CourtDriver {

@@ -12,6 +12,7 @@
 #include "storage/fieldnames.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
+#include "storage/storedtext.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -166,8 +167,14 @@ void PluginAnswerWriter::writeParties(storage::DataSet& p, const QStringList& ma
 
 bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKey, const PluginAnswer& answer)
 {
+  // The history in the form the memo holds, so it compares equal to what is
+  // stored.
+  QStringList history;
+  history.reserve(answer.history.size());
+  for (const QString& line : answer.history)
+    history.append(storage::StoredText::htmlForm(line));
   TramitaList fresh;
-  fresh.carregaTramita(answer.history);
+  fresh.carregaTramita(history);
   const QString storedMemo = p.memo(storage::processo::Tramita);
   TramitaList merged;  // the stored history, with the new entries merged in front
   merged.carregaPrimeiro(storedMemo);
@@ -177,7 +184,7 @@ bool PluginAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexK
   const TramitaList* result = &fresh;
   if (changed && !replace) {
     merged.carregaTramita(storedMemo);
-    merged.mesclaTramita(answer.history);
+    merged.mesclaTramita(history);
     result = &merged;
     // Merging only puts entries in front: the history changed when it put any.
     changed = merged.added() > 0;

@@ -14,6 +14,7 @@
 #include "storage/fieldnames.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/memoheader.h"
+#include "storage/storedtext.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr int kParties = 3;
 constexpr int kRelatedLimit = 25;
 const QString kProcessingFailed = QStringLiteral("Falha no processamento");
+// The date of the partial-result note's entry.
+const QString kNoteDate = QStringLiteral("-");
 
 // PARTEx, TITPARTEx, TITADVPTEx, ADVPARTEx of parties A, B, C.
 const char* const kPartyFields[kParties][4] = {
@@ -214,33 +217,44 @@ bool RobotAnswerWriter::writeHistory(storage::DataSet& p, const QString& indexKe
     QString text = textOf(item, "texto");
     if (metas.isArray())
       text = CourtText::applyLinkMetas(text, metas.toArray());
+    // In the form the memo holds, so it compares equal to what is stored.
     fresh.incluiAndamento(day, t < 0 ? QStringView() : QStringView(data).mid(t + 1, 5), false,
-                          CourtText::oneLine(text));
+                          storage::StoredText::htmlForm(CourtText::oneLine(text)));
   }
-  const QString partial = textOf(answer.meta, "RESULTADO_PARCIAL");
-  if (!partial.trimmed().isEmpty())
-    fresh.incluiAndamento(QString(), QString(), false, CourtText::oneLine(partial));
+  // A partial-result note alone never replaces the stored history.
   if (fresh.isEmpty())
     return false;
+  const QString partial = textOf(answer.meta, "RESULTADO_PARCIAL");
+  const QString note = storage::StoredText::htmlForm(CourtText::oneLine(partial)).trimmed();
 
   const QString storedMemo = p.memo(storage::processo::Tramita);
   TramitaList stored;
   stored.carregaPrimeiro(storedMemo);
   const bool changed = core::htmlToText(fresh.primeiroAndamento()) != core::htmlToText(stored.primeiroAndamento());
+  if (!changed && !answer.isComplete())
+    return false;
+  // The note follows the answer's own entries as an entry of its own, dated
+  // "-": an empty date would make it read back as part of the entry before
+  // it. Undated, it never compares as the newest entry and a merge drops it.
+  if (!note.isEmpty())
+    fresh.incluiAndamento(kNoteDate, QString(), false, note);
   if (changed && !answer.isComplete()) {
     stored.carregaTramita(storedMemo);
     const qint64 oldest = fresh.oldestKey();
     fresh.mesclaTramita(storedMemo);
     fresh.appendOlderThan(stored, oldest);
   }
-  if (!changed && !answer.isComplete())
-    return false;
 
   QString memo = storage::MemoHeader::line(storage::MemoKind::Tramita, indexKey);
   fresh.appendTextoTramita(memo);
   if (changed) {
     p.setLogical(storage::processo::Visto, false);
     memo += QStringLiteral("dtAlteracao=") + CourtText::changeMoment(answer.when) + QStringLiteral("\r\n");
+  } else {
+    // The same history again: the moment it last changed stays.
+    const QString lastChange = NameValueLines::value(TramitaLines::split(storedMemo), QStringLiteral("dtAlteracao"));
+    if (!lastChange.isEmpty())
+      memo += QStringLiteral("dtAlteracao=") + lastChange + QStringLiteral("\r\n");
   }
   p.setMemo(storage::processo::Tramita, memo);
   p.setDate(storage::processo::DtUltTram, dmy(fresh.at(0).date().toString()));

@@ -49,6 +49,7 @@ struct ManagerDisplay {
   bool resultWarning = false;    // lbResult on yellow
   bool checkVisible = false;     // imgCheck
   bool cancelaVisible = false;   // imgCancela
+  bool warningVisible = false;   // imgAviso: some lawsuits were not updated
   QString alterados;             // txtAlterados
   QString duration;              // lbStatus
   QList<CourtRow> courts;        // ListView1

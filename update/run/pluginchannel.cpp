@@ -108,9 +108,12 @@ void PluginChannel::startSlot(int slot)
     PluginCourt& court = plan_.courts[lawsuit.courtIndex];
     if (!court.loaded) {
       if (!env_.libraries->load(court.court)) {
-        env_.warn(tr("Atenção"), tr("Não foi possível carregar o arq. %1. A atualização com o tribunal será cancelada.")
-                                     .arg(PluginLibraries::libraryName(court.court)));
-        skipCourtIndex(lawsuit.courtIndex);
+        // Said once in the log and once per lawsuit in the occurrence list;
+        // never a message box, which would stop an unattended run.
+        const QString why = tr("Não foi possível carregar o arq. %1. A atualização com o tribunal será cancelada.")
+                                .arg(PluginLibraries::libraryName(court.court));
+        log(QStringLiteral("[T%1] ").arg(court.court) + why);
+        skipCourtIndex(lawsuit.courtIndex, why);
         // The slot stays idle, unless nothing else runs: then it goes on, so
         // the run always comes to its end.
         if (anyRunning())
@@ -183,7 +186,7 @@ void PluginChannel::onResult(int slot, const PluginAnswer& answer)
   startSlot(slot);
 }
 
-void PluginChannel::skipCourtIndex(int courtIndex)
+void PluginChannel::skipCourtIndex(int courtIndex, const QString& occurrence)
 {
   PluginCourt& court = plan_.courts[courtIndex];
   for (int i = court.firstIndex; i < plan_.lawsuits.size() && plan_.lawsuits.at(i).courtIndex == courtIndex; ++i) {
@@ -193,6 +196,8 @@ void PluginChannel::skipCourtIndex(int courtIndex)
     lawsuit.state = State::Finished;
     lawsuit.resultCode = kCodeSkipped;
     --court.pending;
+    if (!occurrence.isEmpty())
+      env_.occurrences->add(lawsuit.folder, court.court, lawsuit.key, occurrence);
     emit counted(court.name, false, false, false);
   }
 }

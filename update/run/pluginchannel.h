@@ -7,7 +7,8 @@
 // are assigned or every lawsuit is; unassigned slots start from lawsuit 0.
 // Starting a slot takes the first waiting lawsuit at or after the slot's
 // index, else the first from the start; a court's library is loaded on its
-// first use (a library that cannot be loaded skips the court). A result
+// first use (a library that cannot be loaded skips the court: logged once,
+// each of its lawsuits in the occurrence list, no message box). A result
 // finishes the lawsuit, takes it off the queue, counts it and starts the
 // slot again. Codes 4, 5 and a cancelled 3 skip the rest of the court.
 // When nothing is pending the run ends: hosts freed, libraries unloaded,
@@ -44,9 +45,6 @@ public:
     ResultSink* sink = nullptr;
     QueryQueue* queue = nullptr;
     OccurrenceList* occurrences = nullptr;
-    // A message for the user (caption, text): a message box, or the log in
-    // an unattended run.
-    std::function<void(const QString&, const QString&)> warn;
     std::function<void(const QString&)> log;
     // "usuario=" and "senha=" lines of the error report.
     std::function<QStringList()> reportIdentity;
@@ -84,7 +82,9 @@ private:
   void startSlot(int slot);
   int pick(int slot) const;
   void onResult(int slot, const PluginAnswer& answer);
-  void skipCourtIndex(int courtIndex);
+  // Finishes the court's waiting lawsuits as skipped; with `occurrence`
+  // each gets that line in the occurrence list.
+  void skipCourtIndex(int courtIndex, const QString& occurrence = {});
   bool anyPending() const;
   bool anyRunning() const;
   void end();

@@ -8,6 +8,7 @@
 #include "core/version.h"
 #include "platform/platform.h"
 #include "storage/progressreporter.h"
+#include "storage/queryerrors.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -101,7 +102,7 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
     display_.reconsultaCaption = tr("Tentar de novo %1").arg(countdown_);
     changed();
     if (countdown_ <= 0)
-      reconsultar();
+      reconsultarAutomatically();
   });
 
   // The HTTP helper library serves the plug-in courts only; without it the
@@ -128,7 +129,6 @@ void UpdateManager::makePluginChannel()
   env.sink = sink_.get();
   env.queue = &queue_;
   env.occurrences = &occurrences_;
-  env.warn = [this](const QString& caption, const QString& text) { warn(caption, text); };
   env.log = [this](const QString& t) { log(t); };
   env.reportIdentity = [this] {
     return QStringList{QStringLiteral("usuario=") + env_.config->accountUser(),
@@ -188,17 +188,27 @@ void UpdateManager::log(const QString& text) const
     env_.log(text);
 }
 
+bool UpdateManager::unattended() const { return env_.config->flags().closeAtEnd || automaticRetry_; }
+
 void UpdateManager::warn(const QString& caption, const QString& text)
 {
-  if (env_.config->flags().closeAtEnd)
+  if (unattended())
     log(text);
   else
     env_.prompt->warning(caption, text);
 }
 
+void UpdateManager::tellError(const QString& caption, const QString& text)
+{
+  if (unattended())
+    log(text);
+  else
+    env_.prompt->error(caption, text);
+}
+
 QDateTime UpdateManager::now() const
 {
-  return env_.clock ? env_.clock() : QDateTime::currentDateTime();
+  return env_.clock();
 }
 
 void UpdateManager::pause(int msecs)
@@ -323,6 +333,7 @@ void UpdateManager::executaConsultaExpressa()
 
 void UpdateManager::startRun(bool suppressNotice)
 {
+  automaticRetry_ = false;
   suppressNotice_ = suppressNotice;
   display_.resultVisible = false;
   display_.retornaVisible = false;
@@ -357,11 +368,7 @@ bool UpdateManager::buildRun()
     display_.progressMax = 0;
     if (env_.progress)
       env_.progress->finish();
-    const QString text = tr("Falha na montagem da consulta. %1").arg(e.message());
-    if (env_.config->flags().closeAtEnd)
-      log(text);
-    else
-      env_.prompt->error(tr(kAttention), text);
+    tellError(tr(kAttention), tr("Falha na montagem da consulta. %1").arg(e.message()));
     ok = false;
   }
   if (!counters_.retryMode())
@@ -495,14 +502,20 @@ void UpdateManager::endRun(RunType type)
   display_.retornaVisible = true;
   display_.reconsultaVisible = true;
 
+  // The green mark only when every lawsuit was updated; failures are
+  // counted under the warning picture and listed in "Ocorrências".
+  display_.checkVisible = false;
+  display_.cancelaVisible = false;
+  display_.warningVisible = false;
   if (cancelled_) {
     display_.msgResult = tr("Atualização cancelada.");
     display_.cancelaVisible = true;
-    display_.checkVisible = false;
+  } else if (counters_.failures() > 0) {
+    display_.msgResult = tr("%1 processo(s) não atualizado(s). Veja as ocorrências.").arg(counters_.failures());
+    display_.warningVisible = true;
   } else {
     display_.msgResult = tr("Atualização concluída.");
     display_.checkVisible = true;
-    display_.cancelaVisible = counters_.successes() == 0;
   }
   const int answered = counters_.successes() + counters_.failures();
   if (type == RunType::Summons || summonsRunActive_) {
@@ -553,7 +566,19 @@ bool UpdateManager::armRetry()
   return true;
 }
 
+void UpdateManager::reconsultarAutomatically()
+{
+  automaticRetry_ = true;  // until the user starts or leaves a run
+  retry();
+}
+
 void UpdateManager::reconsultar()
+{
+  automaticRetry_ = false;
+  retry();
+}
+
+void UpdateManager::retry()
 {
   display_.reconsultaEnabled = false;
   retryTimer_.stop();
@@ -574,8 +599,8 @@ void UpdateManager::retryRun()
   if (queue_.contaConsulta() == 0)
     return;
   if (!buildRun()) {
-    env_.prompt->warning(tr("Atenção "), tr("Ocorreu um problema na seleção dos processos não consultados. A consulta "
-                                            "não poderá ser realizada."));
+    warn(tr("Atenção "), tr("Ocorreu um problema na seleção dos processos não consultados. A consulta "
+                            "não poderá ser realizada."));
     return;
   }
   occurrences_.clear();
@@ -612,6 +637,7 @@ void UpdateManager::cancelar()
 
 void UpdateManager::retorna()
 {
+  automaticRetry_ = false;
   retryTimer_.stop();
   display_.reconsultaVisible = false;
   display_.resultVisible = false;
@@ -743,9 +769,8 @@ void UpdateManager::onLawsuitAnswered(int slot, const RobotAnswer& answer)
     }
     break;
   case RobotAnswerOutcome::Status::ErrorStored: {
-    const QString error = outcome.errorType + u':' + outcome.errorMessage;
-    robot_->trace().append(where + u' ' + error);
-    finishSlotRow(slot, error);
+    robot_->trace().append(where + u' ' + outcome.errorType + u':' + outcome.errorMessage);
+    finishSlotRow(slot, storage::QueryErrors::describe(outcome.errorType, outcome.errorMessage));
     count(outcome.court, false);
     break;
   }

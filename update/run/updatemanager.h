@@ -22,6 +22,7 @@
 // which writes each answer into its lawsuit). setResultSink replaces it.
 #pragma once
 
+#include "core/clock.h"
 #include "update/robot/robotchannel.h"
 #include "update/run/managerdisplay.h"
 #include "update/run/occurrencelist.h"
@@ -67,7 +68,7 @@ public:
     StartPhase::Refresh refreshSystemFiles;   // empty: nothing to refresh
     std::function<void()> cancelRefresh;      // stops the refresh ("Cancela")
     storage::ProgressReporter* progress = nullptr;  // "Enfileirando processos..."
-    std::function<QDateTime()> clock;         // empty: local time
+    core::ClockFunction clock = core::localTime;
     ResultSinkFactory resultSink;             // required: where every answer goes
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
@@ -103,6 +104,9 @@ public:
   // Buttons.
   void cancelar();       // btnCancelar
   void reconsultar();    // btnReconsulta
+  // The retry the countdown starts: nobody is at the screen, so nothing it
+  // finds goes to a message box (the log has it).
+  void reconsultarAutomatically();
   void retorna();        // btnRetorna, imgCheck, imgCancela
   // Main-window commands that act on the robot.
   void reiniciarAtualizador();     // "Reiniciar atualizador"
@@ -140,6 +144,7 @@ private:
   void onStartPhaseFinished(bool cancelled);
   void runProper();
   void endRun(RunType type);
+  void retry();
   void retryRun();
   void releaseLock();
   void markCancelled();
@@ -170,7 +175,11 @@ private:
   void log(const QString& text) const;
   // A message for the user; in an unattended run (closing at the end) it
   // goes to the log, since nobody is there to close a message box.
+  // A message for the user: a message box, or only the log when nobody is
+  // there to answer (-FECHANOFIM, an automatic retry).
   void warn(const QString& caption, const QString& text);
+  void tellError(const QString& caption, const QString& text);
+  bool unattended() const;
   void pause(int msecs);
   QDateTime now() const;
   QString courtName(int court) const;
@@ -194,6 +203,7 @@ private:
   bool robotRunActive_ = false;
   bool summonsRunActive_ = false;
   bool cancelled_ = false;
+  bool automaticRetry_ = false;  // the running retry was started by the countdown
   bool suppressNotice_ = false;
   bool skipCaptchaPrompts_ = false;
   int retryCount_ = 0;

@@ -28,6 +28,8 @@ const QString kCaption = QStringLiteral("Atenção");
 LawsuitPage::LawsuitPage(storage::TmodDados& dados, const catalogue::CourtNames& courts, core::Prompt& prompt, Hooks hooks)
     : d_(dados), prompt_(prompt), hooks_(std::move(hooks)), reader_(dados, courts), theme_(dados.config().css())
 {
+  if (!hooks_.clock)
+    hooks_.clock = [&dados] { return dados.now(); };
 }
 
 bool LawsuitPage::montaPaginaProcesso(const storage::LawsuitId& lawsuit, bool showAll, bool highlight)
@@ -55,7 +57,7 @@ bool LawsuitPage::montaPaginaProcesso(const storage::LawsuitId& lawsuit, bool sh
   PageOptions options;
   options.showAll = showAll;
   options.theme = theme_;
-  options.now = hooks_.clock ? hooks_.clock() : d_.now();
+  options.now = hooks_.clock();
   if (highlight && hooks_.historySearch)
     options.historySearch = hooks_.historySearch();
   if (hooks_.notesSearch)

@@ -8,6 +8,7 @@
 // rebuilt.
 #pragma once
 
+#include "core/clock.h"
 #include "workspace/page/lawsuitpagebuilder.h"
 #include "workspace/page/pagedata.h"
 #include "workspace/page/pagedatareader.h"
@@ -42,7 +43,7 @@ public:
     // The search window's highlight wishes; empty when it is not shown.
     std::function<std::optional<PageOptions::Search>()> historySearch;
     std::function<std::optional<QString>()> notesSearch;
-    std::function<QDateTime()> clock;
+    core::ClockFunction clock;               // empty: the session's clock
   };
 
   static const QString kMissingQuestion;

@@ -7,6 +7,8 @@
 #include "workspace/page/otherinfo.h"
 #include "workspace/page/pagestyle.h"
 
+#include "storage/queryerrors.h"
+
 #include "core/textutil.h"
 
 namespace workspace {
@@ -147,7 +149,8 @@ BuiltPage LawsuitPageBuilder::build(const LawsuitPageData& d, const PageOptions&
   if (!d.error.isEmpty())
     out << QStringLiteral("<div class=\"msgErro\" title=\"")
                + esc(d.errorTime.isValid() ? d.errorTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString())
-               + QStringLiteral("\">") + esc(d.error + u' ' + d.errorMessage) + QStringLiteral("</div>");
+               + QStringLiteral("\">") + esc(storage::QueryErrors::describe(d.error, d.errorMessage))
+               + QStringLiteral("</div>");
 
   out << QStringLiteral("<div style=\"font-size: x-small; text-align: right;\">");
   if (d.lastQuery.isValid())

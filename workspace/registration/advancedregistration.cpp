@@ -1,6 +1,7 @@
 // The advanced registration window's rules: catalogue copy, lists, key
 // slots, help page, status line and the registration itself.
 #include "workspace/registration/advancedregistration.h"
+#include "workspace/registration/unifiednumbercheck.h"
 
 #include "workspace/tree/treeimages.h"
 #include "workspace/tree/treemodel.h"
@@ -334,6 +335,8 @@ AdvancedRegistration::OkResult AdvancedRegistration::registerLawsuit()
   const QString key = composed.key;
   if (key.isEmpty())
     return OkResult::Refused;
+  if (const QString why = UnifiedNumberCheck::problem(key); !why.isEmpty())
+    return refuse(why, Focus::Edit, slots_.slot(2).editShown ? 2 : 3);
   lastKey_ = key;
 
   // A court without a number of its own would be saved under no court.
@@ -415,6 +418,20 @@ bool AdvancedRegistration::prepare(const QString& folder, const QString& courtNa
   }
   emit changed();
   return success;
+}
+
+void AdvancedRegistration::carryNumber(const QString& number)
+{
+  if (number.isEmpty())
+    return;
+  for (int n : {2, 3}) {
+    if (slots_.slot(n).editShown) {
+      slots_.setText(n, number);
+      setFocus(Focus::Edit, n);
+      break;
+    }
+  }
+  emit changed();
 }
 
 void AdvancedRegistration::prefill(const QString& number, const QString& courtShortName)

@@ -153,6 +153,9 @@ public:
   // court digits, the first type, and goes formatted into edit box 2; a
   // shorter one selects the court by its short name.
   void prefill(const QString& number, const QString& courtShortName);
+  // The number the user typed in the quick dialog goes into the first edit
+  // box of the prepared court and type; nothing else changes.
+  void carryNumber(const QString& number);
   void setPendingClippings(const QString& ids) { pending_ = ids; }
 
 signals:

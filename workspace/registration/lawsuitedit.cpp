@@ -27,6 +27,8 @@ const char* const kPushAuxFailed = QT_TRANSLATE_NOOP("LawsuitEdit", "Erro editan
 const char* const kCloseLog = QT_TRANSLATE_NOOP("LawsuitEdit", "[T%1] %2 %3 (Alterou Processo)");
 const char* const kOrigin = QT_TRANSLATE_NOOP("LawsuitEdit", "Processo Alterado");
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("LawsuitEdit", "Erro gravando o processo: %1");
+const char* const kEditCaption = QT_TRANSLATE_NOOP("LawsuitEdit", "Edição de Processo");
+const char* const kSaveChanges = QT_TRANSLATE_NOOP("LawsuitEdit", "Deseja salvar as alterações?");
 
 QString dayText(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -178,6 +180,24 @@ void LawsuitEdit::cancel()
   if (p.state() != xbase::Table::State::Browse)
     p.cancel();
   load();
+}
+
+bool LawsuitEdit::leave(const Fields& typed)
+{
+  if (!editing_)
+    return true;
+  switch (prompt_.askYesNoCancel(tr(kEditCaption), tr(kSaveChanges))) {
+  case core::Prompt::Answer::Yes:
+    // A change that could not be written leaves the window open on the
+    // stored values.
+    return confirm(typed);
+  case core::Prompt::Answer::No:
+    cancel();
+    return true;
+  case core::Prompt::Answer::Cancel:
+    break;
+  }
+  return false;
 }
 
 bool LawsuitEdit::confirm(const Fields& typed)

@@ -112,6 +112,11 @@ public:
   bool confirm(const Fields& typed);
   // "Cancela": the stored values shown again.
   void cancel();
+  // The window is about to close ("Retorna", Esc, its close box). With
+  // unsaved changes the user is asked "Deseja salvar as alterações?": Sim
+  // confirms the typed values, Não drops them, Cancelar keeps the window.
+  // True when the window may close.
+  bool leave(const Fields& typed);
 
 private:
   bool moveTo(int position);

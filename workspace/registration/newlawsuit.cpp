@@ -82,7 +82,7 @@ int NewLawsuit::runFrom(const TreeNode* node)
   const int result = windows_.quick ? windows_.quick(quick_) : QuickRegistration::kResultCancel;
   if (result == QuickRegistration::kResultAdvanced) {
     if (windows_.advanced)
-      windows_.advanced(preset.folder, preset.court, preset.type);
+      windows_.advanced(preset.folder, preset.court, preset.type, quick_.number().trimmed());
   } else if (result == QuickRegistration::kResultOk) {
     registerQuick();
   }

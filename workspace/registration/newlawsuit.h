@@ -53,9 +53,11 @@ public:
     // Shows the quick dialog modally over the prepared registration; its
     // result (QuickRegistration::kResultOk, kResultCancel, kResultAdvanced).
     std::function<int(QuickRegistration&)> quick;
-    // Prepares the advanced window for (folder, court full name, type) and
-    // shows it modally; -1 when it could not be prepared.
-    std::function<int(const QString& folder, const QString& court, const QString& type)> advanced;
+    // Prepares the advanced window for (folder, court full name, type),
+    // with the number typed in the dialog (may be empty), and shows it
+    // modally; -1 when it could not be prepared.
+    std::function<int(const QString& folder, const QString& court, const QString& type, const QString& number)>
+        advanced;
     // Reads the court catalogue again (CarregaOrgaos) and the advanced
     // window's own copy; may be empty.
     std::function<void()> reloadCatalogue;

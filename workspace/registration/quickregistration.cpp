@@ -1,4 +1,5 @@
 #include "workspace/registration/quickregistration.h"
+#include "workspace/registration/unifiednumbercheck.h"
 
 #include "core/cnj.h"
 #include "storage/folderrecords.h"
@@ -27,6 +28,8 @@ const char* const kNoType = QT_TRANSLATE_NOOP("QuickRegistration", "Selecione um
 const char* const kUnknownCourt = QT_TRANSLATE_NOOP("QuickRegistration", "O órgão %1 não consta da tabela de órgãos");
 //: Quick registration, the lawsuit exists: key, folder.
 const char* const kExists = QT_TRANSLATE_NOOP("QuickRegistration", "Processo %1 já existe na pasta %2");
+const char* const kNotFound =
+    QT_TRANSLATE_NOOP("QuickRegistration", "Número não encontrado no serviço de sugestão; use Avançado");
 //: Caption and OK button of the quick registration dialog for a new lawsuit.
 const char* const kNewCaption = QT_TRANSLATE_NOOP("QuickRegistration", "Cadastra Novo Processo");
 //: Caption and OK button of the quick registration dialog when a lawsuit's query type changes.
@@ -188,6 +191,12 @@ int QuickRegistration::query(QString number, QString court)
   if (sources_.suggest)
     answers_ = sources_.suggest(number, court);
   fillCourts();
+  if (answers_.isEmpty() && !number.trimmed().isEmpty()) {
+    // Say why nothing can be chosen: a wrong unified number, or one the
+    // service does not know (the advanced window takes any number).
+    const QString why = UnifiedNumberCheck::problem(number);
+    setStatus(why.isEmpty() ? translated(kNotFound) : why, errorColour());
+  }
   armed_ = true;
   emit changed();
   return int(answers_.size());
@@ -323,6 +332,8 @@ bool QuickRegistration::accept(Control* focus)
     return refuse(translated(kNoCourt), Control::Court, focus);
   if (types_.current < 0)
     return refuse(translated(kNoType), Control::Type, focus);
+  if (const QString why = UnifiedNumberCheck::problem(number_); !why.isEmpty())
+    return refuse(why, Control::Number, focus);
   if (sources_.courts) {
     const int code = sources_.courts->code(courtText());
     // A court the catalogue does not know could only be saved under code -1.

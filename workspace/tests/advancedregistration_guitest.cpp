@@ -149,18 +149,18 @@ TEST_F(AdvancedWindow, AClippingsNumberPrefillsTheWindowAndOkLinksTheClipping)
 {
   QTimer::singleShot(0, &window, [this] {
     EXPECT_EQ(child<QComboBox>("cmbOrgao")->currentText(), kTjsp);
-    EXPECT_EQ(child<core::TVexmarEdit>("edtCampo2")->text(), QStringLiteral("1234567-89.2023.8.26.0001"));
+    EXPECT_EQ(child<core::TVexmarEdit>("edtCampo2")->text(), QStringLiteral("1234567-53.2023.8.26.0001"));
     EXPECT_EQ(window.focusWidget(), child<QPushButton>("btnOk"));
     QTest::keyClick(&window, Qt::Key_Return);  // OK is the default button
     if (window.isVisible())
       window.reject();
   });
-  EXPECT_EQ(window.runPrefilled(QStringLiteral("12345678920238260001"), QString(), QStringLiteral("98888889")),
+  EXPECT_EQ(window.runPrefilled(QStringLiteral("12345675320238260001"), QString(), QStringLiteral("98888889")),
             QDialog::Accepted);
   storage::DataSet& r = fx.session.dados().recorte();
   r.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(r.seek(QStringLiteral("98888889")));
-  EXPECT_EQ(r.text(storage::recorte::ChaveProc), QStringLiteral("NJ.1234567-89.2023.8.26.0001"));
+  EXPECT_EQ(r.text(storage::recorte::ChaveProc), QStringLiteral("NJ.1234567-53.2023.8.26.0001"));
   EXPECT_EQ(r.integer(storage::recorte::CodTrib), 7);
 }
 

@@ -102,7 +102,7 @@ TEST_F(AdvancedRegistrationTest, ComposesTheKeyFieldByField)
       {kTjsp, "03", {"a", "x"}, {}, "Código deve ter, no mínimo, 2 posições.", 2},
       {kTjsp, "03", {"ab", ""}, {}, "Sufixo deve ter, no mínimo, 1 posição.", 3},
       {kTjsp, "03", {"ab", "x"}, "03.AB.X", {}, 0},
-      {kTjsp, "NJ", {"12345678920238260001"}, "NJ.1234567-89.2023.8.26.0001", {}, 0},
+      {kTjsp, "NJ", {"12345675320238260001"}, "NJ.1234567-53.2023.8.26.0001", {}, 0},
       {kTjsp, "NJ", {"123456A"}, {}, "Unificado deve ser da forma 0000000-00.0000.0.00.0000", 2},
       {kTrtsp, "RT", {"", "2023"}, "RT.01.2023", {}, 0},
       {kTrtsp, "AP", {"", "42", "2024"}, "AP.01.000042.2024", {}, 0},
@@ -262,6 +262,11 @@ TEST_F(AdvancedRegistrationTest, PrepareAndPrefillSelectWhatTheCallerKnows)
   EXPECT_EQ(reg().filterIndex(), 0);
   EXPECT_EQ(reg().keySlots().slot(1).selected, 2);
   EXPECT_EQ(labels(), QStringLiteral("Tipo,Número,-,-,-,-,-"));
+  // The number typed in the quick dialog lands in the number box.
+  reg().carryNumber(QStringLiteral("4711"));
+  EXPECT_EQ(reg().keySlots().slot(2).text, QStringLiteral("4711"));
+  EXPECT_EQ(reg().focus(), Focus::Edit);
+  EXPECT_EQ(reg().keySlots().slot(1).selected, 2);
 
   // Names that match nothing leave no folder: no court list, no fields.
   ASSERT_TRUE(reg().prepare(QStringLiteral("Pasta que não existe"), QStringLiteral("?"), QString()));
@@ -269,15 +274,25 @@ TEST_F(AdvancedRegistrationTest, PrepareAndPrefillSelectWhatTheCallerKnows)
   EXPECT_FALSE(reg().courtListShown());
 
   // A unified number picks its court by segment and court digits.
-  reg().prefill(QStringLiteral("12345678920238260001"), QString());
+  reg().prefill(QStringLiteral("12345675320238260001"), QString());
   EXPECT_EQ(reg().folderIndex(), 0);
   ASSERT_NE(reg().court(), nullptr);
   EXPECT_EQ(reg().court()->id, QStringLiteral("T7"));
   EXPECT_EQ(reg().keySlots().typeCode(), QStringLiteral("NJ"));
-  EXPECT_EQ(reg().keySlots().slot(2).text, QStringLiteral("1234567-89.2023.8.26.0001"));
+  EXPECT_EQ(reg().keySlots().slot(2).text, QStringLiteral("1234567-53.2023.8.26.0001"));
   EXPECT_EQ(reg().focus(), Focus::Ok);
   ASSERT_EQ(reg().ok(), OkResult::Registered);
-  EXPECT_EQ(reg().lastKey(), QStringLiteral("NJ.1234567-89.2023.8.26.0001"));
+  EXPECT_EQ(reg().lastKey(), QStringLiteral("NJ.1234567-53.2023.8.26.0001"));
+
+  // A unified number with wrong check digits is refused, with the message
+  // the quick dialog gives.
+  reg().prefill(QStringLiteral("12345678920238260001"), QString());
+  EXPECT_EQ(reg().ok(), OkResult::Refused);
+  EXPECT_EQ(reg().status().text,
+            QStringLiteral("O número 1234567-89.2023.8.26.0001 é inválido: o dígito verificador não confere (o correto "
+                           "seria 53)."));
+  EXPECT_EQ(reg().status().colour, AdvancedRegistration::errorColour());
+  EXPECT_EQ(reg().focus(), Focus::Edit);
 
   // A shorter number picks the court by its short name.
   reg().prefill(QStringLiteral("0001234"), QStringLiteral("TRTSP"));

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,7 +96,63 @@ TEST_F(EditWindow, NavigatorFollowsThePositionAndConfirmWritesWhatWasTyped)
   key->end(false);
   QTest::keyClicks(key, QStringLiteral("-x"));
   EXPECT_EQ(key->text(), QStringLiteral("TJ.5134700-44.2014.8.26.0224-X"));
-  w.close();
+
+  // Leaving with a change not confirmed asks; Cancelar keeps the window and
+  // what was typed, Não drops it.
+  auto* retorna = w.findChild<QPushButton*>(QStringLiteral("btnRetorna"));
+  ASSERT_TRUE(retorna);
+  fx.inst.prompt.clear();
+  fx.inst.prompt.answer(core::Prompt::Answer::Cancel);
+  retorna->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(key->text(), QStringLiteral("TJ.5134700-44.2014.8.26.0224-X"));
+  ASSERT_EQ(fx.inst.prompt.messages().size(), 1);
+  EXPECT_EQ(fx.inst.prompt.messages().front().caption, QStringLiteral("Edição de Processo"));
+  EXPECT_EQ(fx.inst.prompt.messages().front().text, QStringLiteral("Deseja salvar as alterações?"));
+  fx.inst.prompt.answer(core::Prompt::Answer::No);
+  w.close();  // the close box asks as well
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(fx.inst.prompt.messages().size(), 2);
+  ASSERT_TRUE(p.seek(storage::LawsuitId{6, 7, QStringLiteral("TJ.5134700-44.2014.8.26.0224")}.indexKey()));
+  edit.close();
+}
+
+// A change typed and not confirmed is saved when the user answers Sim on
+// "Retorna"; with nothing changed "Retorna" just closes.
+TEST_F(EditWindow, RetornaOffersToSaveTypedChanges)
+{
+  const storage::LawsuitId lawsuit{6, 7, QStringLiteral("TJ.5134700-44.2014.8.26.0224")};
+  LawsuitEdit edit(fx.dados(), tree, fx.inst.prompt);
+  edit.open(lawsuit, QStringLiteral("Tribunal de Justiça de São Paulo"), QStringLiteral("Tributário"));
+  TfrmAlteraProc w(edit);
+  w.show();
+  auto* title = w.findChild<QLineEdit*>(QStringLiteral("edtNome"));
+  auto* retorna = w.findChild<QPushButton*>(QStringLiteral("btnRetorna"));
+  ASSERT_TRUE(title && retorna);
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Autor x Reu"));
+  fx.inst.prompt.answer(core::Prompt::Answer::Yes);
+  retorna->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  storage::DataSet& p = fx.dados().processo();
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(p.seek(lawsuit.indexKey()));
+  EXPECT_EQ(p.text(storage::processo::Nome), QStringLiteral("Autor x Reu"));
+  EXPECT_TRUE(fx.inst.prompt.scriptExhausted());
+
+  fx.inst.prompt.clear();
+  TfrmAlteraProc again(edit);
+  again.show();
+  again.findChild<QPushButton*>(QStringLiteral("btnRetorna"))->click();
+  EXPECT_FALSE(again.isVisible());
+  EXPECT_TRUE(fx.inst.prompt.messages().isEmpty());
+  // The read-only fields are drawn as such.
+  auto* hearing = again.findChild<QLineEdit*>(QStringLiteral("edtAudiencia"));
+  ASSERT_TRUE(hearing);
+  EXPECT_TRUE(hearing->isReadOnly());
+  EXPECT_EQ(hearing->palette().color(QPalette::Base), hearing->palette().color(QPalette::Window));
   edit.close();
 }
 

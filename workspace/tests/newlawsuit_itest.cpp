@@ -25,7 +25,7 @@ using workspace::test::SuggestionService;
 
 namespace {
 
-const QString kUnified = QStringLiteral("0001234-56.2024.8.26.0100");
+const QString kUnified = QStringLiteral("0001234-71.2024.8.26.0100");
 const QString kTjsp = QStringLiteral("Tribunal de Justiça de São Paulo");
 
 class NewLawsuitTest : public ::testing::Test {
@@ -49,8 +49,9 @@ protected:
   {
     NewLawsuit::Windows w;
     w.quick = std::move(quick);
-    w.advanced = [this](const QString& folder, const QString& court, const QString& type) {
+    w.advanced = [this](const QString& folder, const QString& court, const QString& type, const QString& number) {
       advanced.push_back({folder, court, type});
+      advancedNumbers.push_back(number);
       return 0;
     };
     w.reloadCatalogue = [this] { ++catalogueReloads; };
@@ -79,6 +80,7 @@ protected:
   LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
   QStringList folders;
   std::vector<NewLawsuit::Preset> advanced;
+  QStringList advancedNumbers;  // the number each advanced window was given
   int catalogueReloads = 0;
 };
 
@@ -92,7 +94,7 @@ TEST_F(NewLawsuitTest, TypedNumberAndOkRegistersTheLawsuitWithItsNodeAndMessage)
   QString presetFolder;
   NewLawsuit c = command([&](QuickRegistration& r) {
     presetFolder = r.folderText();
-    type(r, QStringLiteral("00012345620248260100"));
+    type(r, QStringLiteral("00012347120248260100"));
     EXPECT_EQ(r.courts().items, (QStringList{QStringLiteral("TJSP"), QStringLiteral("TRF3")}));
     EXPECT_EQ(r.types().items,
               (QStringList{QStringLiteral("01 - Primeiro Grau"), QStringLiteral("02 - Segundo Grau")}));
@@ -173,6 +175,16 @@ TEST_F(NewLawsuitTest, PresetByNodeLevelGoesToTheDialogAndTheAdvancedWindow)
     EXPECT_EQ(advanced[0].court, k.preset.court);
     EXPECT_EQ(advanced[0].type, k.preset.type);
   }
+
+  // The number typed in the dialog goes on into the advanced window.
+  advanced.clear();
+  advancedNumbers.clear();
+  NewLawsuit typed = command([&](QuickRegistration& r) {
+    type(r, QStringLiteral("4321"));
+    return QuickRegistration::kResultAdvanced;
+  });
+  EXPECT_EQ(typed.runFrom(lawsuit), QuickRegistration::kResultAdvanced);
+  EXPECT_EQ(advancedNumbers, QStringList{QStringLiteral("4321")});
 
   // Cancel: neither window registers anything, nothing is said.
   advanced.clear();

@@ -284,7 +284,8 @@ TEST(PageBuilder, StatesShowTheirBoxes)
   const QString html = buildCase(c).html();
   EXPECT_TRUE(html.contains(QStringLiteral("<FONT COLOR=\"#FF0000\" >Suspensa</FONT>")));
   EXPECT_TRUE(html.contains(QStringLiteral("Próxima audiência marcada para <FONT COLOR=\"#FF0000\">20/02/2024</FONT> às <FONT COLOR=\"#FF0000\">09:30 </FONT>")));
-  EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"msgErro\" title=\"07/01/2024 09:37:08\">ERRO_SITE Site do tribunal")));
+  // The code nobody knows ("ERRO_SITE") gives way to the message.
+  EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"msgErro\" title=\"07/01/2024 09:37:08\">Site do tribunal")));
   EXPECT_TRUE(html.contains(QStringLiteral("href=\"sugereChave:TJ.123\"")));
   EXPECT_TRUE(html.contains(QStringLiteral("href=\"trocaChave=TJ.0000123-45.2020.8.17.0001\"")));
   EXPECT_TRUE(html.contains(QStringLiteral("<strong>TJPE TJ 123</strong>")));  // query type and bare number

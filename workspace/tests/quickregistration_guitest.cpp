@@ -21,7 +21,7 @@ using namespace workspace;
 
 namespace {
 
-const QString kUnified = QStringLiteral("0001234-56.2024.8.26.0100");
+const QString kUnified = QStringLiteral("0001234-71.2024.8.26.0100");
 
 class QuickRegistrationDialog : public core::test::OffscreenTest {
 protected:
@@ -64,7 +64,7 @@ TEST_F(QuickRegistrationDialog, TypedNumberFillsTheListsAndOkCloses)
   QString key;
   QColor keyBackground;
   const int result = run([&] {
-    QTest::keyClicks(dialog.edtNumeroProcesso(), QStringLiteral("00012345620248260100"));
+    QTest::keyClicks(dialog.edtNumeroProcesso(), QStringLiteral("00012347120248260100"));
     for (int i = 0; i < dialog.cmbOrgao()->count(); ++i)
       courts << dialog.cmbOrgao()->itemText(i);
     for (int i = 0; i < dialog.cmbTipoProcesso()->count(); ++i)
@@ -119,4 +119,37 @@ TEST_F(QuickRegistrationDialog, FolderChangeWithoutAnswerClosesAdvanced)
   });
   EXPECT_EQ(result, QuickRegistration::kResultAdvanced);
   EXPECT_EQ(asked, QStringList{QStringLiteral("4321")});
+}
+
+// A number the service does not know is no dead end: the status line says
+// why and points to "Avançado"; a unified number with wrong check digits says
+// that instead. The status line appearing moves no button.
+TEST_F(QuickRegistrationDialog, UnknownNumberSaysWhyWithoutMovingTheButtons)
+{
+  reg.prepareNew();
+  QRect okBefore, okAfter;
+  QString unknown, wrongDigits;
+  QColor unknownBackground;
+  bool okEnabled = true;
+  run([&] {
+    okBefore = dialog.btnOk()->geometry();
+    QTest::keyClicks(dialog.edtNumeroProcesso(), QStringLiteral("10001237520238260001"));
+    QApplication::processEvents();
+    unknown = dialog.lbChave()->text();
+    unknownBackground = dialog.lbChave()->palette().color(QPalette::Window);
+    okEnabled = dialog.btnOk()->isEnabled();
+    okAfter = dialog.btnOk()->geometry();
+    dialog.edtNumeroProcesso()->clear();
+    reg.prepareNew();
+    QTest::keyClicks(dialog.edtNumeroProcesso(), QStringLiteral("10001234520238260001"));
+    wrongDigits = dialog.lbChave()->text();
+    QTest::mouseClick(dialog.btnCancela(), Qt::LeftButton);
+  });
+  EXPECT_EQ(unknown, QStringLiteral("Número não encontrado no serviço de sugestão; use Avançado"));
+  EXPECT_EQ(unknownBackground, QuickRegistration::errorColour());
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(reg.advancedVisible());
+  EXPECT_EQ(okAfter, okBefore);
+  EXPECT_EQ(wrongDigits, QStringLiteral("O número 1000123-45.2023.8.26.0001 é inválido: o dígito verificador não "
+                                        "confere (o correto seria 75)."));
 }

@@ -22,7 +22,7 @@ using workspace::test::SuggestionService;
 
 namespace {
 
-const QString kUnified = QStringLiteral("0001234-56.2024.8.26.0100");
+const QString kUnified = QStringLiteral("0001234-71.2024.8.26.0100");
 
 class QuickRegistrationService : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ protected:
 TEST_F(QuickRegistrationService, TypedNumberAsksOnceAndFillsTheLists)
 {
   connectTo(service.settings());
-  for (const QString& typed : {QStringLiteral("00012345620248260100"), kUnified}) {
+  for (const QString& typed : {QStringLiteral("00012347120248260100"), kUnified}) {
     SCOPED_TRACE(typed.toStdString());
     reg->prepareNew();
     type(typed);
@@ -120,7 +120,7 @@ TEST_F(QuickRegistrationService, FailingServiceLeavesNothingToChoose)
     const char* number;  // typed
     bool down;
   } cases[] = {
-      {"down", "0001234-56.2024.8.26.0100", true},
+      {"down", "0001234-71.2024.8.26.0100", true},
       {"500", "0000500-00.2024.8.26.0100", false},
       {"bad JSON", "0000666-00.2024.8.26.0100", false},
       {"no answer in time", "0000777-00.2024.8.26.0100", false},
@@ -185,7 +185,7 @@ TEST_F(QuickRegistrationService, ProgramSourcesSessionFoldersAndTheCatalogue)
     EXPECT_FALSE(court.contains(QStringLiteral("Inválido"))) << court.toStdString();
 
   quick.selectFolder(folders.last());
-  for (const QChar c : QStringLiteral("00012345620248260100"))
+  for (const QChar c : QStringLiteral("00012347120248260100"))
     quick.numberEdited(quick.number() + c);
   EXPECT_EQ(quick.statusText(), QStringLiteral("TJSP.01.") + kUnified);
   ASSERT_TRUE(quick.accept()) << quick.statusText().toStdString();

@@ -21,7 +21,7 @@ using workspace::test::RecordingPageHost;
 
 namespace {
 
-const QString kUnified = QStringLiteral("0001234-56.2024.8.26.0100");
+const QString kUnified = QStringLiteral("0001234-71.2024.8.26.0100");
 
 Suggestion answer(const QString& number, const char* court, const char* type, const char* description)
 {
@@ -113,7 +113,7 @@ TEST_F(QuickRegistrationTest, NewLawsuitStartsWithTheCataloguesCourtsAndTheFirst
 
 TEST_F(QuickRegistrationTest, TwentyDigitsQueryAtOnceFormattedWithOrWithoutSeparators)
 {
-  for (const QString& typed : {QStringLiteral("00012345620248260100"), kUnified}) {
+  for (const QString& typed : {QStringLiteral("00012347120248260100"), kUnified}) {
     SCOPED_TRACE(typed.toStdString());
     service.calls.clear();
     reg.prepareNew();
@@ -173,10 +173,10 @@ TEST_F(QuickRegistrationTest, SixthCharacterStartsTheTimerWhichQueriesTheTextThe
 
   // Not armed (not prepared for a new lawsuit): typing starts nothing.
   QuickRegistration idle{{}};
-  for (const char* text : {"1234567", "00012345620248260100"})
+  for (const char* text : {"1234567", "00012347120248260100"})
     idle.numberEdited(QString::fromLatin1(text));
   EXPECT_FALSE(idle.timerActive());
-  EXPECT_EQ(idle.number(), QStringLiteral("00012345620248260100"));
+  EXPECT_EQ(idle.number(), QStringLiteral("00012347120248260100"));
 }
 
 TEST_F(QuickRegistrationTest, ChangeOfQueryTypeDoesNotOfferTheCurrentType)
@@ -235,19 +235,19 @@ TEST_F(QuickRegistrationTest, GivenAnswerShowsAtOnceWithoutAskingTheService)
 {
   reg.prepareNew();
   type(QStringLiteral("1234"));
-  reg.prepareAnswer(QStringLiteral("TJSP"), QStringLiteral("21"), QStringLiteral("1000123-45.2023.8.26.0001"));
+  reg.prepareAnswer(QStringLiteral("TJSP"), QStringLiteral("21"), QStringLiteral("1000123-75.2023.8.26.0001"));
   EXPECT_TRUE(service.calls.isEmpty());
   EXPECT_FALSE(reg.timerActive());
-  EXPECT_EQ(reg.number(), QStringLiteral("1000123-45.2023.8.26.0001"));
+  EXPECT_EQ(reg.number(), QStringLiteral("1000123-75.2023.8.26.0001"));
   EXPECT_EQ(reg.courts().items, QStringList{QStringLiteral("TJSP")});
   EXPECT_EQ(reg.courtText(), QStringLiteral("TJSP"));
   EXPECT_FALSE(reg.courts().enabled);
   EXPECT_EQ(reg.types().items, QStringList{QStringLiteral("21 - processo eletrônico")});
-  EXPECT_EQ(reg.statusText(), QStringLiteral("TJSP.21.1000123-45.2023.8.26.0001"));
+  EXPECT_EQ(reg.statusText(), QStringLiteral("TJSP.21.1000123-75.2023.8.26.0001"));
   EXPECT_EQ(reg.statusColour(), QuickRegistration::keyColour());
   EXPECT_TRUE(reg.okEnabled());
   EXPECT_TRUE(reg.accept());
-  EXPECT_EQ(reg.key(), QStringLiteral("21.1000123-45.2023.8.26.0001"));
+  EXPECT_EQ(reg.key(), QStringLiteral("21.1000123-75.2023.8.26.0001"));
 }
 
 TEST_F(QuickRegistrationTest, OkChecksInOrder)
@@ -293,6 +293,13 @@ TEST_F(QuickRegistrationTest, OkChecksInOrder)
          type(QStringLiteral("123"));
        },
        QStringLiteral("Selecione um Tipo de Processo"), C::Type},
+      {"unified number with wrong check digits",
+       [&] {
+         reg.prepareAnswer(QStringLiteral("TJSP"), QStringLiteral("01"), QStringLiteral("1234567-89.2023.8.26.0001"));
+       },
+       QStringLiteral("O número 1234567-89.2023.8.26.0001 é inválido: o dígito verificador não confere (o correto "
+                      "seria 53)."),
+       C::Number},
       {"court the catalogue does not know",
        [&] { reg.prepareAnswer(QStringLiteral("TJXX"), QStringLiteral("01"), QStringLiteral("1")); },
        QStringLiteral("O órgão TJXX não consta da tabela de órgãos"), C::Court},

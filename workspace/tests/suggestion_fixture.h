@@ -22,10 +22,10 @@ namespace workspace::test {
 // Answers of the fixture: a lawsuit with two courts, one of them with two
 // query types, and the scripted failures.
 inline const char kSuggestions[] = R"({
-  "0001234-56.2024.8.26.0100": [
-    {"numero": "0001234-56.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "01", "descricao": "Primeiro Grau"},
-    {"numero": "0001234-56.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "02", "descricao": "Segundo Grau"},
-    {"numero": "0001234-56.2024.8.26.0100", "orgao": "TRF3", "tipoConsulta": "01", "descricao": "Processo Eletrônico"}
+  "0001234-71.2024.8.26.0100": [
+    {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "01", "descricao": "Primeiro Grau"},
+    {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "02", "descricao": "Segundo Grau"},
+    {"numero": "0001234-71.2024.8.26.0100", "orgao": "TRF3", "tipoConsulta": "01", "descricao": "Processo Eletrônico"}
   ],
   "0000500-00.2024.8.26.0100": {"falha": "500"},
   "0000666-00.2024.8.26.0100": {"falha": "json"},

@@ -32,9 +32,9 @@ protected:
 TEST_F(SuggestionRequest, AsksWithJsonAndGzipAndReadsTheAnswer)
 {
   ASSERT_TRUE(service.start()) << service.process.error().toStdString();
-  const QList<Suggestion> answers = client().query(QStringLiteral("0001234-56.2024.8.26.0100"));
+  const QList<Suggestion> answers = client().query(QStringLiteral("0001234-71.2024.8.26.0100"));
   ASSERT_EQ(answers.size(), 3);
-  EXPECT_EQ(answers[0], (Suggestion{QStringLiteral("0001234-56.2024.8.26.0100"), QStringLiteral("TJSP"),
+  EXPECT_EQ(answers[0], (Suggestion{QStringLiteral("0001234-71.2024.8.26.0100"), QStringLiteral("TJSP"),
                                     QStringLiteral("01"), QStringLiteral("Primeiro Grau")}));
   EXPECT_EQ(answers[2].descricao, QStringLiteral("Processo Eletrônico"));
   EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
@@ -45,14 +45,14 @@ TEST_F(SuggestionRequest, AsksWithJsonAndGzipAndReadsTheAnswer)
   // The service answered compressed, and the answer above was read from it.
   EXPECT_EQ(SuggestionService::header(requests[0], "Accept-Encoding"), QStringLiteral("gzip"));
   EXPECT_EQ(requests[0].value(QStringLiteral("target")).toString(),
-            QStringLiteral("/orgaos/v1/pedidos?numero=0001234-56.2024.8.26.0100"));
+            QStringLiteral("/orgaos/v1/pedidos?numero=0001234-71.2024.8.26.0100"));
 }
 
 TEST_F(SuggestionRequest, CourtFilterAndTypedCharactersArriveAsTyped)
 {
   ASSERT_TRUE(service.start()) << service.process.error().toStdString();
   auto c = client();
-  const QList<Suggestion> trf = c.query(QStringLiteral("00012345620248260100"), QStringLiteral("TRF3"));
+  const QList<Suggestion> trf = c.query(QStringLiteral("00012347120248260100"), QStringLiteral("TRF3"));
   ASSERT_EQ(trf.size(), 1);
   EXPECT_EQ(trf[0].orgao, QStringLiteral("TRF3"));
 
@@ -103,7 +103,7 @@ TEST_F(SuggestionRequest, NoServiceIsAFailure)
   probe.close();
   SuggestionClient down(network, {QUrl(QStringLiteral("http://127.0.0.1:%1/orgaos/v1").arg(port)), 1500},
                         [this](const QString& line) { log << line; });
-  EXPECT_TRUE(down.query(QStringLiteral("0001234-56.2024.8.26.0100")).isEmpty());
+  EXPECT_TRUE(down.query(QStringLiteral("0001234-71.2024.8.26.0100")).isEmpty());
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].startsWith(QStringLiteral("Erro acessando serviço pra sugestâo de cadastro-número ")));
 }

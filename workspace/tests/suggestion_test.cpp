@@ -29,8 +29,8 @@ TEST(SuggestionClient, AddressEncodesEveryQueryValue)
   QNetworkAccessManager network;
   SuggestionClient client(network, {QUrl(QStringLiteral("https://servicos.example.org/orgaos/v1/")), 1000}, {});
 
-  EXPECT_EQ(client.requestUrl(QStringLiteral("0001234-56.2024.8.26.0100")).toString(QUrl::FullyEncoded),
-            QStringLiteral("https://servicos.example.org/orgaos/v1/pedidos?numero=0001234-56.2024.8.26.0100"));
+  EXPECT_EQ(client.requestUrl(QStringLiteral("0001234-71.2024.8.26.0100")).toString(QUrl::FullyEncoded),
+            QStringLiteral("https://servicos.example.org/orgaos/v1/pedidos?numero=0001234-71.2024.8.26.0100"));
 
   const QString number = QStringLiteral("12/34 5&orgao=X+y%41#z");
   const QString court = QStringLiteral("TRT 2ª&a=b");

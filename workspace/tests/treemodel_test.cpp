@@ -34,6 +34,32 @@ protected:
   TreeModel model;
 };
 
+// Court groups read with their short name first and keep the full name as
+// text and tool tip; lookups still go by the full name.
+TEST_F(Tree, CourtGroupsShowTheirShortNameFirst)
+{
+  model.garanteProcesso(QStringLiteral("TJ.0009-09"), QStringLiteral("Trabalhista"),
+                        QStringLiteral("Tribunal de Justiça do Estado do Rio de Janeiro"), 1, 19);
+  model.setCourtShortNames([](int court) {
+    return court == 19 ? QStringLiteral("TJRJ") : court == 7 ? QStringLiteral("TJSP") : QString();
+  });
+  TreeNode* rj = model.localizaGrupo(QStringLiteral("Tribunal de Justiça do Estado do Rio de Janeiro"),
+                                     QStringLiteral("Trabalhista"));
+  ASSERT_NE(rj, nullptr);
+  const QModelIndex index = model.indexOf(rj);
+  EXPECT_EQ(index.data(Qt::DisplayRole).toString(),
+            QStringLiteral("TJRJ – Tribunal de Justiça do Estado do Rio de Janeiro"));
+  EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), QStringLiteral("Tribunal de Justiça do Estado do Rio de Janeiro"));
+  EXPECT_EQ(index.data(Qt::EditRole).toString(), rj->text);
+  // A name that already starts with the short name, a court without one,
+  // folders and lawsuits read as they are.
+  EXPECT_EQ(model.indexOf(model.localizaGrupo(QStringLiteral("TJSP"), QStringLiteral("Trabalhista"))).data().toString(),
+            QStringLiteral("TJSP"));
+  EXPECT_EQ(model.indexOf(model.localizaGrupo(QStringLiteral("TRT"), QStringLiteral("Família"))).data().toString(),
+            QStringLiteral("TRT"));
+  EXPECT_EQ(model.indexOf(model.localizaGrupo({}, QStringLiteral("Família"))).data().toString(), QStringLiteral("Família"));
+}
+
 TEST_F(Tree, LookupsFindByTheirOwnRules)
 {
   TreeNode* trab = model.localizaGrupo({}, QStringLiteral("Trabalhista"));

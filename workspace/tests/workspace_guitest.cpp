@@ -73,7 +73,9 @@ protected:
     ws->tree()->scrollTo(index);
     QApplication::processEvents();
     const QRect r = ws->tree()->visualRect(index);
-    QTest::mouseClick(ws->tree()->viewport(), Qt::LeftButton, mods, r.center() + QPoint(8, 0));
+    // On the node's text, which the user sees (a row wider than the pane
+    // scrolls sideways, so its middle may lie outside the view).
+    QTest::mouseClick(ws->tree()->viewport(), Qt::LeftButton, mods, QPoint(r.left() + 40, r.center().y()));
     QApplication::processEvents();
   }
 
@@ -211,6 +213,84 @@ TEST_F(Workspace, FindCopyAndPrintWorkOnThePage)
   EXPECT_GE(pages, 2);
   EXPECT_EQ(pdfPages(0, 0), pages);
   EXPECT_EQ(pdfPages(2, 2), 1);
+}
+
+// Ctrl+T is the page's "Selecionar tudo" while the page has the focus, and
+// the window's command (the main window's "Atualização de processos")
+// elsewhere: one meaning at a time, never both, never neither.
+TEST_F(Workspace, CtrlTSelectsThePageWhileThePageHasTheFocus)
+{
+  QAction update(QStringLiteral("Atualização de processos"), &window);
+  update.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  window.addAction(&update);
+  QSignalSpy updates(&update, &QAction::triggered);
+  ws->tree()->selectNode(ws->model().localizaPorCodigos(kRich.folder, kRich.court, kRich.key));
+  QApplication::processEvents();
+
+  window.activateWindow();
+  ws->viewer()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws->viewer()->hasFocus(); }));
+  QTest::keyClick(ws->viewer(), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(updates.count(), 0);
+  const QTextCursor selection = ws->viewer()->textCursor();
+  EXPECT_EQ(selection.selectionStart(), 0);
+  EXPECT_EQ(selection.selectionEnd(), ws->viewer()->document()->characterCount() - 1);
+
+  ws->tree()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws->tree()->hasFocus(); }));
+  QTest::keyClick(ws->tree(), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(updates.count(), 1);
+}
+
+// A folder or a court group is no blank page: its name and its counts, the
+// same as a walk over the table gives.
+TEST_F(Workspace, FolderAndCourtGroupShowTheirOwnPage)
+{
+  TreeNode* lawsuit = ws->model().localizaPorCodigos(kUnseen.folder, kUnseen.court, kUnseen.key);
+  ASSERT_NE(lawsuit, nullptr);
+  struct Expected {
+    TreeNode* node;
+    int court;  // 0: the whole folder
+  };
+  for (const Expected& e : {Expected{lawsuit->parent, kUnseen.court}, Expected{lawsuit->parent->parent, 0}}) {
+    SCOPED_TRACE(e.node->text.toStdString());
+    int lawsuits = 0, unseen = 0;
+    storage::DataSet& p = fx.dados().processo();
+    for (bool more = p.top(); more && !p.eof(); more = p.skip()) {
+      if (p.integer(storage::processo::CodPasta) != kUnseen.folder ||
+          (e.court > 0 && p.integer(storage::processo::CodTrib) != e.court))
+        continue;
+      ++lawsuits;
+      unseen += !p.logical(storage::processo::Visto).value_or(true);
+    }
+    ASSERT_GT(lawsuits, 0);
+    ASSERT_GT(unseen, 0);
+    ws->tree()->selectNode(e.node);
+    QApplication::processEvents();
+    const QString page = ws->viewer()->toPlainText();
+    EXPECT_TRUE(page.contains(e.node->text)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Processos\t%1").arg(lawsuits)) ||
+                page.contains(QStringLiteral("Processos\n%1").arg(lawsuits)))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Com novidades não vistas\t%1").arg(unseen)) ||
+                page.contains(QStringLiteral("Com novidades não vistas\n%1").arg(unseen)))
+        << page.toStdString();
+  }
+}
+
+// The rebuild after an update run leaves the user on the lawsuit they were
+// reading, with its page.
+TEST_F(Workspace, RebuildKeepsTheShownLawsuitSelected)
+{
+  ws->tree()->selectNode(ws->model().localizaPorCodigos(kRich.folder, kRich.court, kRich.key));
+  QApplication::processEvents();
+  ASSERT_TRUE(ws->viewer()->toPlainText().contains(QStringLiteral("8598935-12.2016.8.17.0990")));
+  ws->controller().recarregaArvoreMantendoProcesso();
+  QApplication::processEvents();
+  TreeNode* current = TreeModel::nodeOf(ws->tree()->currentIndex());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text, kRich.key);
+  EXPECT_TRUE(ws->viewer()->toPlainText().contains(QStringLiteral("8598935-12.2016.8.17.0990")));
 }
 
 TEST_F(Workspace, PageMenuFollowsTheSelectedLawsuit)

@@ -92,6 +92,11 @@ public:
       onShow(lawsuit);
   }
 
+  void showGroupPage(int folder, int court, const QString& title, const QString&) override
+  {
+    calls.push_back(QStringLiteral("group %1 %2 ").arg(folder).arg(court) + title);
+  }
+
   std::vector<QString> calls;
   std::vector<storage::LawsuitId> shown;
   bool printEnabled = false;

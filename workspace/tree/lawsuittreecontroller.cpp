@@ -157,6 +157,16 @@ void LawsuitTreeController::recarregaArvore(storage::ProgressReporter* progress)
   rebuildNow(progress);
 }
 
+void LawsuitTreeController::recarregaArvoreMantendoProcesso()
+{
+  const std::optional<storage::LawsuitId> shown = shown_;
+  recarregaArvore();
+  if (!shown || rebuildPending_)
+    return;
+  if (TreeNode* node = model_.localizaPorCodigos(shown->folder, shown->court, shown->key))
+    emit selectNodeRequested(node);
+}
+
 void LawsuitTreeController::runPendingRebuild()
 {
   if (!rebuildPending_ || handling_ > 0)
@@ -266,6 +276,12 @@ void LawsuitTreeController::selectionChanged(const std::vector<TreeNode*>& selec
   page_.clearPage();
   if (!node->isLawsuit()) {
     page_.setPrintEnabled(false);
+    // A folder or a court group shows its own short page; the root keeps
+    // the viewer as it is.
+    if (node->level() == 1 && node->folder > 0)
+      page_.showGroupPage(node->folder, 0, node->text, QString());
+    else if (node->level() == 2 && node->folder > 0 && node->court > 0)
+      page_.showGroupPage(node->folder, node->court, node->text, node->parent->text);
     return;
   }
   if (linkState_ != 0 && linkHooks_.windowVisible && linkHooks_.windowVisible()) {

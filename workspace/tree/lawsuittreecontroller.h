@@ -90,6 +90,10 @@ public:
   // ---- operations -----------------------------------------------------------
   // Full rebuild and sort; deferred while a selection is being handled.
   void recarregaArvore(storage::ProgressReporter* progress = nullptr);
+  // The same, then the lawsuit whose page was shown is selected again (its
+  // page with it) when it is still in the tree: the rebuild after an update
+  // run leaves the user where they were.
+  void recarregaArvoreMantendoProcesso();
   bool rebuildPending() const { return rebuildPending_; }
   // Icons of every lawsuit node from the table, without rebuilding. While
   // `managerBusy` only express-selected lawsuits are refreshed.

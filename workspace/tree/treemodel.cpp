@@ -115,8 +115,16 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
     return {};
   switch (role) {
   case Qt::DisplayRole:
+    if (n->level() == 2 && n->court > 0 && shortName_) {
+      const QString shortName = shortName_(n->court).trimmed();
+      if (!shortName.isEmpty() && !n->text.startsWith(shortName))
+        return shortName + QStringLiteral(" – ") + n->text;
+    }
+    return n->text;
   case Qt::EditRole:
     return n->text;
+  case Qt::ToolTipRole:
+    return n->level() >= 2 ? QVariant(n->text) : QVariant();
   case ImageRole:
     return n->image;
   case SelectedImageRole:
@@ -141,6 +149,13 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
   if (n->level() > 0)
     f |= Qt::ItemIsDropEnabled;
   return f;
+}
+
+void TreeModel::setCourtShortNames(std::function<QString(int court)> shortName)
+{
+  shortName_ = std::move(shortName);
+  if (root_)
+    emit dataChanged(index(0, 0), index(0, 0));  // the view asks again as it draws
 }
 
 QModelIndex TreeModel::indexOf(const TreeNode* node) const

@@ -90,6 +90,12 @@ public:
   QModelIndex indexOf(const TreeNode* node) const;
   static TreeNode* nodeOf(const QModelIndex& index);
 
+  // Court groups are shown with their court's short name first ("TJRJ –
+  // Tribunal de Justiça do Estado do Rio de Janeiro"), since full names
+  // often differ only at their end; the node's text stays the full name and
+  // is the tool tip.
+  void setCourtShortNames(std::function<QString(int court)> shortName);
+
   // ---- nodes ----------------------------------------------------------------
   TreeNode* root() const { return root_.get(); }
   // Removes every node.
@@ -169,6 +175,7 @@ public:
 #endif
 
 private:
+  std::function<QString(int)> shortName_;
   friend class Update;
   void beginUpdate();
   void endUpdate();

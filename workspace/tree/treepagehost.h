@@ -5,6 +5,8 @@
 
 #include "storage/lawsuitid.h"
 
+#include <QString>
+
 namespace workspace {
 
 class TreePageHost {
@@ -21,6 +23,9 @@ public:
   // Builds the lawsuit's page and loads it into the viewer (scrolled to the
   // first highlight when `highlight`).
   virtual void showLawsuitPage(const storage::LawsuitId& lawsuit, bool highlight) = 0;
+  // The short page of a folder (court 0) or of a court group of a folder:
+  // `title` is the node's name, `folderName` the folder of a court group.
+  virtual void showGroupPage(int folder, int court, const QString& title, const QString& folderName) = 0;
 };
 
 }  // namespace workspace

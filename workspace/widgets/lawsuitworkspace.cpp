@@ -1,6 +1,7 @@
 #include "workspace/widgets/lawsuitworkspace.h"
 
 #include "catalogue/courtnames.h"
+#include "workspace/page/grouppage.h"
 #include "workspace/page/databasesummary.h"
 #include "workspace/page/highlighter.h"
 #include "workspace/page/pagemenustate.h"
@@ -31,6 +32,7 @@ LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const catalogue::C
 {
   tree_ = new TTreeNTVexmar(treeParent);
   tree_->setObjectName(QStringLiteral("trvProcessos"));
+  model_.setCourtShortNames([this](int court) { return courts_.shortName(court); });
   tree_->setTreeModel(&model_);
   viewer_ = new PageViewer(pageParent);
   viewer_->setObjectName(QStringLiteral("HTML1"));
@@ -198,6 +200,19 @@ void LawsuitWorkspace::showLawsuitPage(const storage::LawsuitId& lawsuit, bool h
   if (highlight && page_->highlighted())
     viewer_->scrollToNamedAnchor(Highlighter::kAnchor);
   QApplication::restoreOverrideCursor();
+}
+
+void LawsuitWorkspace::showGroupPage(int folder, int court, const QString& title, const QString& folderName)
+{
+  homeShowing_ = false;
+  try {
+    const GroupPage::Counts counts = GroupPage::count(d_, folder, court);
+    viewer_->loadPage(GroupPage::build(title, folderName, counts).join(u'\n'));
+  } catch (const std::exception& e) {
+    // The counts are a courtesy: a table that cannot be read leaves the
+    // viewer empty, as before.
+    d_.log(QStringLiteral("Página do grupo ") + title + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  }
 }
 
 bool LawsuitWorkspace::reloadShownPage(bool showAll)

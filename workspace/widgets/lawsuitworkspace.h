@@ -97,6 +97,7 @@ public:
   void setPrintEnabled(bool enabled) override;
   bool highlightWanted() const override;
   void showLawsuitPage(const storage::LawsuitId& lawsuit, bool highlight) override;
+  void showGroupPage(int folder, int court, const QString& title, const QString& folderName) override;
 
   // The search window's wish to highlight its text in the movements.
   std::function<std::optional<PageOptions::Search>()> historySearch;

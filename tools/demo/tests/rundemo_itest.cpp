@@ -31,6 +31,7 @@ namespace {
 struct StoredLawsuit {
   QString lastQuery;  // DTULTCONS, yyyy-mm-dd
   QString history;    // TRAMITA memo
+  QString hearing;    // the text of its automatic appointment, if any
 };
 
 // Every lawsuit of processo.dbf as python's dbfread reads it, by key; empty
@@ -42,10 +43,13 @@ std::map<QString, StoredLawsuit> readLawsuits(const QString& dataDir, QString* p
   QProcess read;
   read.start(python, {"-c",
                       "import dbfread,json,sys\n"
-                      "rows=[{'key':r['CHAVEPROC'],'last':str(r['DTULTCONS'] or ''),'history':r['TRAMITA'] or ''}\n"
+                      "hearings={a['CHAVEPROC'].strip():a['COMPROMISS'] for a in\n"
+                      "          dbfread.DBF(sys.argv[2],encoding='cp850') if a['AUTOMATICO']=='*'}\n"
+                      "rows=[{'key':r['CHAVEPROC'],'last':str(r['DTULTCONS'] or ''),'history':r['TRAMITA'] or '',\n"
+                      "       'hearing':hearings.get(r['CHAVEPROC'].strip(),'')}\n"
                       "      for r in dbfread.DBF(sys.argv[1],encoding='cp850')]\n"
                       "print(json.dumps(rows))",
-                      dataDir + "/processo.dbf"});
+                      dataDir + "/processo.dbf", dataDir + "/agenda.dbf"});
   std::map<QString, StoredLawsuit> out;
   if (python.isEmpty() || !read.waitForFinished(60000) || read.exitCode() != 0) {
     *problem = QString::fromUtf8(read.readAllStandardError());
@@ -54,7 +58,7 @@ std::map<QString, StoredLawsuit> readLawsuits(const QString& dataDir, QString* p
   const QJsonArray rows = QJsonDocument::fromJson(read.readAllStandardOutput()).array();
   for (const QJsonValue& v : rows) {
     const QJsonObject r = v.toObject();
-    out[r["key"].toString().trimmed()] = {r["last"].toString(), r["history"].toString()};
+    out[r["key"].toString().trimmed()] = {r["last"].toString(), r["history"].toString(), r["hearing"].toString()};
   }
   return out;
 }
@@ -133,6 +137,10 @@ TEST(RunDemo, HeadlessRunBuildsTheDemoStartsTheServicesAndClosesInOrder)
       EXPECT_TRUE(it->second.history.contains(text)) << text.toStdString();
     }
     withNews += entries.size() > qsizetype(l.history.size());
+    // The court confirmed the hearing: its appointment names the place.
+    if (l.hearing.isValid() && l.hearing >= madeOn)
+      EXPECT_EQ(it->second.hearing.trimmed(),
+                QStringLiteral("Audiência: Sala de audiências Audiência de instrução e julgamento"));
   }
   EXPECT_GT(withNews, 0);
   EXPECT_EQ(QString::number(answered), summary.captured(1));

@@ -150,5 +150,6 @@ inline QString robotPayload(const LawsuitRef& l, const QString& queryType, QJson
 }
 
 inline QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+inline QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 }  // namespace update::test

@@ -82,7 +82,9 @@ TEST_F(AnswerFixture, CompleteAnswerWritesTheLawsuitAndTheAgenda)
   const RobotAnswerOutcome again = apply(completeAnswer());
   ASSERT_EQ(again.status, RobotAnswerOutcome::Status::Stored);
   EXPECT_FALSE(again.changed);
-  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita), history);
+  // The history is the same, and so is the moment it last changed.
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita),
+            history + QStringList{QStringLiteral("dtAlteracao=2024-01-15 09:30:12")});
   EXPECT_EQ(logical(kPlain, storage::processo::Visto), std::optional(true));
 }
 
@@ -139,18 +141,65 @@ TEST_F(AnswerFixture, PartialAnswerKeepsTheStoredHistoryItDoesNotCover)
   }
 }
 
-TEST_F(AnswerFixture, PartialResultTextFollowsTheEntries)
+// The partial-result note is an entry of its own after the answer's entries,
+// dated "-": with an empty date it would read back as part of the entry
+// before it, and the same answer again would look changed every time.
+TEST_F(AnswerFixture, PartialResultNoteIsAnEntryOfItsOwn)
 {
-  const QString answer = robotPayload(kPlain, QStringLiteral("PJ"), json(R"({
-    "tipoResposta": "COMPLETA", "data": "2024-01-15T09:30:00",
-    "meta": {"RESULTADO_PARCIAL": "Demais andamentos\nindisponíveis"},
-    "processo": {"andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho"}]}})"));
-  ASSERT_EQ(apply(answer).status, RobotAnswerOutcome::Status::Stored);
-  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita).mid(1, 5),
-            (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=16:05"), QStringLiteral("Txt_1=Despacho"),
-                         QStringLiteral("Dt_2="), QStringLiteral("Txt_2=Demais andamentos<br>indisponíveis")}));
-  EXPECT_TRUE(memoLines(kPlain, storage::processo::Outros).contains(
-      QStringLiteral(R"(meta={"RESULTADO_PARCIAL":"Demais andamentos\nindisponíveis"})")));
+  // Complete on one lawsuit; partial on another, merged with its stored
+  // history.
+  for (const auto& [kind, l] : {std::pair{"COMPLETA", kPlain}, std::pair{"PARCIAL", kHearing}}) {
+    SCOPED_TRACE(kind);
+    const QString answer = robotPayload(l, l.key.left(2), json(QStringLiteral(R"({
+      "tipoResposta": "%1", "data": "2024-01-15T09:30:00",
+      "meta": {"RESULTADO_PARCIAL": "Demais andamentos\nindisponíveis"},
+      "processo": {"andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho"}]}})").arg(QLatin1String(kind))));
+    ASSERT_EQ(apply(answer).status, RobotAnswerOutcome::Status::Stored);
+    const QStringList first = memoLines(l, storage::processo::Tramita);
+    EXPECT_EQ(first.mid(1, 5),
+              (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=16:05"),
+                           QStringLiteral("Txt_1=Despacho"), QStringLiteral("Dt_2=-"),
+                           QStringLiteral("Txt_2=Demais andamentos<br>indisponíveis")}));
+    EXPECT_TRUE(memoLines(l, storage::processo::Outros).contains(
+        QStringLiteral(R"(meta={"RESULTADO_PARCIAL":"Demais andamentos\nindisponíveis"})")));
+
+    // Seen, then the same answer again: nothing in the history changes.
+    setFields(l, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
+    const RobotAnswerOutcome again = apply(answer);
+    ASSERT_EQ(again.status, RobotAnswerOutcome::Status::Stored);
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(memoLines(l, storage::processo::Tramita), first);
+    EXPECT_EQ(logical(l, storage::processo::Visto), std::optional(true));
+  }
+}
+
+// Court texts with characters code page 850 lacks: the history keeps them as
+// character references, other fields get the closest character, and the same
+// answer again is no change.
+TEST_F(AnswerFixture, CharactersOutsideTheCodePage)
+{
+  // Complete on one lawsuit; partial on another, merged with its stored
+  // history.
+  for (const auto& [kind, l] : {std::pair{"COMPLETA", kPlain}, std::pair{"PARCIAL", kHearing}}) {
+    SCOPED_TRACE(kind);
+    const QString answer = robotPayload(l, l.key.left(2), json(QStringLiteral(R"({
+      "tipoResposta": "%1", "data": "2024-01-15T09:30:00",
+      "processo": {
+        "partes": [{"nomes": ["Empresa “Ômega” – Ltda"], "titulo": "Autor"}],
+        "andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Decisão “liminar” – € 500 ✓"},
+                       {"data": "2024-01-10", "texto": "Conclusos"}]}})").arg(QLatin1String(kind))));
+    ASSERT_EQ(apply(answer).status, RobotAnswerOutcome::Status::Stored);
+    const QStringList first = memoLines(l, storage::processo::Tramita);
+    EXPECT_EQ(first.value(3), QStringLiteral("Txt_1=Decisão &#8220;liminar&#8221; &#8211; &#8364; 500 &#10003;"));
+    EXPECT_EQ(text(l, storage::processo::ParteA), QStringLiteral("Empresa \"Ômega\" - Ltda"));
+
+    setFields(l, [](storage::DataSet& r) { r.setLogical(storage::processo::Visto, true); });
+    const RobotAnswerOutcome again = apply(answer);
+    ASSERT_EQ(again.status, RobotAnswerOutcome::Status::Stored);
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(memoLines(l, storage::processo::Tramita), first);
+    EXPECT_EQ(logical(l, storage::processo::Visto), std::optional(true));
+  }
 }
 
 TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)

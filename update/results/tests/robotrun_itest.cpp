@@ -10,6 +10,7 @@
 
 #include "storage/admincommands.h"
 #include "storage/fieldnames.h"
+#include "storage/lawsuiteditscope.h"
 #include "storage/tabledefinitions.h"
 
 #include <QProcess>
@@ -60,6 +61,63 @@ QJsonObject readBack(const QString& dbf, const QStringList& keys)
 QStringList memoLines(const QJsonObject& lawsuit, const char* field)
 {
   return TramitaLines::split(lawsuit.value(QLatin1String(field)).toString());
+}
+
+// One run of the update manager, as one start of the program: a session on
+// the installation, the robot, `lawsuits` queued and answered; false when the
+// run did not end. The session is closed again before it returns.
+bool runOnce(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
+{
+  core::TConfig config(inst.environment());
+  config.setAccountUser(QStringLiteral("escritorio"));
+  config.setAccountPassword(kPassword);
+  config.setAutoCaptcha(1);
+  core::ScriptedPrompt prompt;
+  storage::TmodDados dados(config, prompt);
+  if (dados.openSession() != storage::TmodDados::OpenOutcome::Opened)
+    return false;
+  TestCourts courts;
+  courts.robot = {QStringLiteral("26"), QStringLiteral("7")};
+  UpdateManager::Environment env;
+  env.config = &config;
+  env.prompt = &prompt;
+  env.courts = &courts;
+  env.log = [&dados](const QString& line) { dados.log(line); };
+  env.machineName = QStringLiteral("estacao-1");
+  env.resultSink = resultWriterFactory(dados, {});
+  env.quitGraceMsecs = 1500;
+  env.terminateGraceMsecs = 500;
+  UpdateManager manager(env);
+  bool ready = false;
+  QObject::connect(&manager, &UpdateManager::robotReady, [&ready](bool r) { ready = r; });
+  manager.iniciaRobot();
+  if (!waitFor([&] { return ready; }))
+    return false;
+  for (const LawsuitRef& l : lawsuits)
+    manager.queue().incluiConsulta(l.folder, l.court, {}, QDateTime(), l.key);
+  manager.executaConsulta();
+  const bool ended = waitFor([&] { return manager.display().resultVisible && !manager.running(); }, 120000);
+  manager.encerraRobot();
+  dados.closeAll();
+  // Every lawsuit updated: the green mark, never the warning picture.
+  const ManagerDisplay& d = manager.display();
+  return ended && manager.counters().successes() == lawsuits.size() && d.checkVisible && !d.warningVisible &&
+         d.msgResult == QStringLiteral("Atualização concluída.");
+}
+
+// Marks the lawsuits seen, as the user does by opening them.
+void markSeen(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
+{
+  core::TConfig config(inst.environment());
+  core::ScriptedPrompt prompt;
+  storage::TmodDados dados(config, prompt);
+  ASSERT_EQ(dados.openSession(), storage::TmodDados::OpenOutcome::Opened);
+  for (const LawsuitRef& l : lawsuits) {
+    storage::LawsuitEditScope edit(dados, l.folder, l.court, l.key, QStringLiteral("sem processo"));
+    edit.record().setLogical(storage::processo::Visto, true);
+    edit.post(QStringLiteral("Visto"));
+  }
+  dados.closeAll();
 }
 
 TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
@@ -177,6 +235,67 @@ TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
                                        errStream, inst.environment()),
             0)
       << out.toStdString() << err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The same court answers in two runs of the program: one with characters
+// code page 850 lacks, one partial with a single entry and the partial-result
+// note. The second run changes nothing but the moment of the query: the
+// histories and OUTROS are byte-identical and the lawsuits stay seen.
+TEST(RobotRun, TheSameAnswerTwiceChangesNothing)
+{
+  QTemporaryDir tmp;
+  RunInstallation inst(tmp.path());
+  ASSERT_TRUE(storage::test::copyFolder(storage::test::sharedFixture(QStringLiteral("installation-v1/dados")),
+                                        inst.programDir + QStringLiteral("dados")));
+  storage::StructureFile::write(inst.programDir + QStringLiteral("Stru.db"));
+  inst.writeRobotScript();
+  inst.writeAnswer(kPlain.court, kPlain.key, json(R"({
+    "tipoResposta": "COMPLETA", "data": "2024-05-02T10:11:12",
+    "processo": {
+      "partes": [{"nomes": ["Empresa “Ômega” – Ltda"], "titulo": "Autor"}],
+      "andamentos": [{"data": "2024-05-01T09:00:00", "texto": "Decisão “liminar” – € 500 ✓"},
+                     {"data": "2024-04-20", "texto": "Conclusos"}],
+      "outros": [{"chave": "Assunto", "valor": "Dano moral — “negativação”"}]}})"));
+  inst.writeAnswer(kCourt7.court, kCourt7.key, json(R"({
+    "tipoResposta": "PARCIAL", "data": "2024-05-02T10:11:13",
+    "meta": {"RESULTADO_PARCIAL": "Exibidos apenas os andamentos mais recentes"},
+    "processo": {"andamentos": [{"data": "2024-01-12T09:00:00", "texto": "Despacho: cite-se"}]}})"));
+  const QList<LawsuitRef> both{kPlain, kCourt7};
+  const QStringList keys{kPlain.key, kCourt7.key};
+  const QString dbf = storage::TableDefinitions::tablePath(inst.programDir + QStringLiteral("dados/"),
+                                                           storage::TableId::Processo);
+
+  ASSERT_TRUE(runOnce(inst, both));
+  const QJsonObject first = readBack(dbf, keys);
+  ASSERT_FALSE(first.contains(QStringLiteral("error"))) << first.value(QStringLiteral("error")).toString().toStdString();
+  const QJsonObject plain = first.value(kPlain.key).toObject();
+  EXPECT_TRUE(memoLines(plain, storage::processo::Tramita)
+                  .contains(QStringLiteral("Txt_1=Decisão &#8220;liminar&#8221; &#8211; &#8364; 500 &#10003;")));
+  EXPECT_TRUE(memoLines(plain, storage::processo::Outros).contains(QStringLiteral("D_1=Dano moral - \"negativação\"")));
+  const QStringList partial = memoLines(first.value(kCourt7.key).toObject(), storage::processo::Tramita);
+  EXPECT_EQ(partial.mid(1, 5),
+            (QStringList{QStringLiteral("Dt_1=12/01/2024"), QStringLiteral("Hr_1=09:00"),
+                         QStringLiteral("Txt_1=Despacho: cite-se"), QStringLiteral("Dt_2=-"),
+                         QStringLiteral("Txt_2=Exibidos apenas os andamentos mais recentes")}));
+  for (const QString& key : keys)
+    EXPECT_EQ(first.value(key).toObject().value(QLatin1String(storage::processo::Visto)).toString(),
+              QStringLiteral("False"));
+
+  markSeen(inst, both);
+  ASSERT_TRUE(runOnce(inst, both));
+  const QJsonObject second = readBack(dbf, keys);
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.toStdString());
+    const QJsonObject before = first.value(key).toObject(), after = second.value(key).toObject();
+    for (const char* field : {storage::processo::Tramita, storage::processo::Outros, storage::processo::DtUltTram,
+                              storage::processo::DtUltCons})
+      EXPECT_EQ(after.value(QLatin1String(field)), before.value(QLatin1String(field))) << field;
+    EXPECT_EQ(after.value(QLatin1String(storage::processo::Visto)).toString(), QStringLiteral("True"));
+  }
 }
 
 }  // namespace

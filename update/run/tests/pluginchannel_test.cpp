@@ -50,7 +50,6 @@ struct Bench {
     env.sink = &sink;
     env.queue = &queue;
     env.occurrences = &occurrences;
-    env.warn = [this](const QString& caption, const QString& text) { prompt.warning(caption, text); };
     env.log = [this](const QString& l) { log << l; };
     env.reportIdentity = [] { return QStringList{QStringLiteral("usuario=u"), QStringLiteral("senha=s")}; };
     channel = std::make_unique<PluginChannel>(env);
@@ -146,8 +145,16 @@ TEST(PluginChannel, MissingLibrarySkipsItsCourtAndTheRunStillEnds)
   b.libraries.missing = {51};
   b.queueLawsuits({{51, "A.1"}, {51, "A.2"}, {52, "B.1"}});
   b.start();
-  EXPECT_EQ(b.prompt.texts(), QStringList{QStringLiteral(
-                                  "Não foi possível carregar o arq. trib51.so. A atualização com o tribunal será cancelada.")});
+  // Never a message box: one log line, and each lawsuit of the court in the
+  // occurrence list with the reason.
+  const QString why =
+      QStringLiteral("Não foi possível carregar o arq. trib51.so. A atualização com o tribunal será cancelada.");
+  EXPECT_TRUE(b.prompt.messages().isEmpty()) << b.prompt.texts().join(u'|').toStdString();
+  EXPECT_EQ(b.log.count(QStringLiteral("[T51] ") + why), 1);
+  ASSERT_EQ(b.occurrences.size(), 2);
+  EXPECT_EQ(b.occurrences.entry(0).key, QStringLiteral("A.1"));
+  EXPECT_EQ(b.occurrences.entry(1).key, QStringLiteral("A.2"));
+  EXPECT_EQ(b.occurrences.entry(0).message, why);
   EXPECT_EQ(b.libraries.started, QStringList{"52:B.1"});
   b.libraries.answer(QStringLiteral("B.1"), 1);
   EXPECT_EQ(b.finished, 1);
@@ -159,7 +166,8 @@ TEST(PluginChannel, MissingLibrarySkipsItsCourtAndTheRunStillEnds)
   none.queueLawsuits({{51, "A.1"}, {52, "B.1"}});
   none.start();
   EXPECT_EQ(none.finished, 1);
-  EXPECT_EQ(none.prompt.messages().size(), 2);
+  EXPECT_TRUE(none.prompt.messages().isEmpty());
+  EXPECT_EQ(none.occurrences.size(), 2);
   EXPECT_TRUE(none.libraries.started.isEmpty());
   EXPECT_EQ(none.queue.contaConsulta(), 2);
 }

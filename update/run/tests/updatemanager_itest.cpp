@@ -119,7 +119,10 @@ TEST_F(UpdateRun, WholeRunThroughTheRobot)
   // What the robot sent, counted per court.
   const ManagerDisplay& d = b.manager->display();
   EXPECT_EQ(d.result, QStringLiteral("2 de 3 processo(s) atualizado(s) com sucesso."));
-  EXPECT_EQ(d.msgResult, QStringLiteral("Atualização concluída."));
+  // One lawsuit was not updated: no green mark, the warning picture.
+  EXPECT_EQ(d.msgResult, QStringLiteral("1 processo(s) não atualizado(s). Veja as ocorrências."));
+  EXPECT_FALSE(d.checkVisible);
+  EXPECT_TRUE(d.warningVisible);
   EXPECT_EQ(d.consultados, QStringLiteral("2"));
   EXPECT_EQ(d.problemas, QStringLiteral("1"));
   EXPECT_EQ(d.consultador, QStringLiteral("Finalizado."));
@@ -136,7 +139,7 @@ TEST_F(UpdateRun, WholeRunThroughTheRobot)
       rows << row.key + QStringLiteral(": ") + row.status;
   rows.sort();
   EXPECT_EQ(rows, (QStringList{"CNJ.0001: Processo atualizado",
-                               "CNJ.0002: PROCESSO_NAO_ENCONTRADO:Processo não encontrado no tribunal",
+                               "CNJ.0002: Processo não encontrado no tribunal",
                                "PROC.5: Processo atualizado"}));
   int pLines = 0, dLines = 0, rLines = 0;
   for (const QString& line : inst.sent()) {

@@ -87,7 +87,10 @@ void TfrmGerenteConsulta::createWidgets()
   cancela_ = new QToolButton(resultado_);
   cancela_->setObjectName(QStringLiteral("imgCancela"));
   cancela_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  for (QToolButton* b : {check_, cancela_}) {
+  aviso_ = new QToolButton(resultado_);
+  aviso_->setObjectName(QStringLiteral("imgAviso"));
+  aviso_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+  for (QToolButton* b : {check_, cancela_, aviso_}) {
     b->setAutoRaise(true);
     b->setIconSize(QSize(48, 48));
   }
@@ -110,6 +113,7 @@ void TfrmGerenteConsulta::createWidgets()
   texts->addWidget(status_);
   result->addWidget(check_);
   result->addWidget(cancela_);
+  result->addWidget(aviso_);
   result->addLayout(texts, 1);
   layout->addWidget(resultado_);
 
@@ -143,7 +147,7 @@ void TfrmGerenteConsulta::createConnections()
   connect(&manager_, &UpdateManager::traceAppended, trace_, &QPlainTextEdit::appendPlainText);
   connect(cancelar_, &QPushButton::clicked, &manager_, &UpdateManager::cancelar);
   connect(reconsulta_, &QPushButton::clicked, &manager_, &UpdateManager::reconsultar);
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{retorna_, check_, cancela_})
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{retorna_, check_, cancela_, aviso_})
     connect(b, &QAbstractButton::clicked, &manager_, &UpdateManager::retorna);
   auto* traceKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), this);
   connect(traceKey, &QShortcut::activated, this, [this] { setTraceShown(!trace_->isVisible()); });
@@ -191,6 +195,7 @@ void TfrmGerenteConsulta::render()
   result_->setPalette(palette);
   check_->setVisible(d.checkVisible);
   cancela_->setVisible(d.cancelaVisible);
+  aviso_->setVisible(d.warningVisible);
   alterados_->setText(d.alterados);
   status_->setText(d.duration);
   renderCourts();

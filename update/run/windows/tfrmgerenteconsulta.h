@@ -65,6 +65,7 @@ private:
   QLabel* result_ = nullptr;
   QToolButton* check_ = nullptr;
   QToolButton* cancela_ = nullptr;
+  QToolButton* aviso_ = nullptr;
   QLineEdit* alterados_ = nullptr;
   QLabel* status_ = nullptr;
   QPlainTextEdit* trace_ = nullptr;

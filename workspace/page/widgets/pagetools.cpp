@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -46,6 +47,34 @@ PageTools::PageTools(PageViewer& viewer, QObject* parent) : QObject(parent), vie
   connect(find_, &QAction::triggered, this, &PageTools::askAndFind);
   connect(findNext_, &QAction::triggered, this, &PageTools::findNext);
   connect(&viewer_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
+  // The main window's menus hold these actions beside its own commands, and
+  // "Selecionar tudo" (Ctrl+T) shares its keys with "Atualização de
+  // processos": while the page has the focus its own commands win.
+  viewer_.installEventFilter(this);
+}
+
+QAction* PageTools::actionFor(const QKeyEvent& key) const
+{
+  const QKeySequence pressed(key.keyCombination());
+  for (QAction* a : {copy_, selectAll_, copyAll_, find_})
+    if (a->isEnabled() && a->shortcut() == pressed)
+      return a;
+  return nullptr;
+}
+
+bool PageTools::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == &viewer_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    if (QAction* a = actionFor(*static_cast<QKeyEvent*>(event))) {
+      // Taking the override makes the key reach the page instead of the
+      // window's shortcut; the key press then runs the page's command.
+      event->accept();
+      if (event->type() == QEvent::KeyPress)
+        a->trigger();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void PageTools::copyWholePage()

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QPrinter;
 
 namespace workspace {
@@ -46,7 +47,12 @@ public:
   // Prints pages from..to (0 = all) without a dialog.
   void printRange(QPrinter& printer, int from, int to);
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // The page command whose shortcut the key is; null when none.
+  QAction* actionFor(const QKeyEvent& key) const;
   void printWithDialog();
   void askAndFind();
   void selectionChanged();

@@ -115,8 +115,9 @@ void RegistrationCommands::newLawsuit()
 {
   NewLawsuit::Windows windows;
   windows.quick = quickModal_;
-  windows.advanced = [this](const QString& folder, const QString& court, const QString& type) {
-    return advancedWindow_ ? advancedWindow_->runNewLawsuit(folder, court, type) : -1;
+  windows.advanced = [this](const QString& folder, const QString& court, const QString& type,
+                            const QString& number) {
+    return advancedWindow_ ? advancedWindow_->runNewLawsuit(folder, court, type, number) : -1;
   };
   windows.reloadCatalogue = [this] {
     if (options_.reloadCatalogue)

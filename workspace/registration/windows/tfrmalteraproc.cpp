@@ -105,6 +105,11 @@ void TfrmAlteraProc::createWidgets()
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
+    // Drawn on the window's colour, like a label, so nobody tries to type.
+    QPalette look = e->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    e->setPalette(look);
+    e->setFocusPolicy(Qt::ClickFocus);
     if (hint) {
       e->setToolTip(tr(hint));
       e->setStatusTip(tr(hint));
@@ -163,7 +168,7 @@ void TfrmAlteraProc::createWidgets()
   connect(btnUltimo_, &QToolButton::clicked, this, [this] { navigate(&LawsuitEdit::last); });
   connect(btnConfirma_, &QToolButton::clicked, this, &TfrmAlteraProc::confirm);
   connect(btnCancela_, &QToolButton::clicked, this, &TfrmAlteraProc::cancel);
-  connect(btnRetorna, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnRetorna, &QPushButton::clicked, this, &TfrmAlteraProc::leave);
 }
 
 bool TfrmAlteraProc::event(QEvent* e)
@@ -243,6 +248,16 @@ void TfrmAlteraProc::navigate(bool (LawsuitEdit::*move)())
   (edit_.*move)();
   load();
 }
+
+void TfrmAlteraProc::leave()
+{
+  if (edit_.leave(typed()))
+    QDialog::accept();
+  else if (!edit_.isEditing())
+    load();  // the change could not be written: the stored values again
+}
+
+void TfrmAlteraProc::reject() { leave(); }
 
 void TfrmAlteraProc::confirm()
 {

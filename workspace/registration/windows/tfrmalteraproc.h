@@ -28,6 +28,9 @@ public:
   // The window for LawsuitEdit::run: shown modally over `parent`.
   static LawsuitEdit::Window modal(QWidget* parent);
 
+  // Esc and the close box leave as "Retorna" does.
+  void reject() override;
+
 protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -43,6 +46,7 @@ private:
   void navigate(bool (LawsuitEdit::*move)());
   void confirm();
   void cancel();
+  void leave();  // "Retorna"
 
   LawsuitEdit& edit_;
   bool loading_ = false;

@@ -183,10 +183,12 @@ void TfrmCadastraProc::connectWidgets()
   connect(wbAjuda_, &QTextBrowser::anchorClicked, this, &TfrmCadastraProc::helpLinkClicked);
 }
 
-int TfrmCadastraProc::runNewLawsuit(const QString& folder, const QString& courtName, const QString& type)
+int TfrmCadastraProc::runNewLawsuit(const QString& folder, const QString& courtName, const QString& type,
+                                    const QString& number)
 {
   if (!model_.prepare(folder, courtName, type))
     return -1;
+  model_.carryNumber(number);
   applyFocus();
   return exec();
 }

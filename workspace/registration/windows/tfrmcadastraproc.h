@@ -38,7 +38,8 @@ public:
   // name, type) and shows it modally. -1 when it could not be prepared,
   // else the modal result (1 OK: registered and the pending clippings
   // linked; 0 closed with "Retorna").
-  int runNewLawsuit(const QString& folder, const QString& courtName, const QString& type);
+  int runNewLawsuit(const QString& folder, const QString& courtName, const QString& type,
+                    const QString& number = {});
 
   // Registering the lawsuit of a clipping: filter "TODOS", the window
   // prefilled from the number and court short name, the clipping ids to link

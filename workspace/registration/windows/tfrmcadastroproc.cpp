@@ -87,6 +87,10 @@ void TfrmCadastroProc::createWidgets()
   lbChave_->setObjectName(QStringLiteral("lbChave"));
   lbChave_->setAutoFillBackground(true);
   lbChave_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // One line, always there: a message appearing or going never moves the
+  // buttons, nor widens the window (the whole text is the tool tip).
+  lbChave_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lbChave_->setMinimumHeight(lbChave_->fontMetrics().height() + 4);
   auto* bottom = new QHBoxLayout(pnlBottom);
   bottom->setContentsMargins(2, 2, 2, 2);
   bottom->addWidget(lbChave_);
@@ -120,6 +124,7 @@ void TfrmCadastroProc::refresh()
   lblOrgao_->setVisible(reg_.courts().visible);
   showChoices(cmbTipoProcesso_, reg_.types());
   lbChave_->setText(reg_.statusText());
+  lbChave_->setToolTip(reg_.statusText());
   QPalette palette = lbChave_->palette();
   palette.setColor(QPalette::Window, reg_.statusColour());
   lbChave_->setPalette(palette);

@@ -38,6 +38,11 @@ TTreeNTVexmar::TTreeNTVexmar(QWidget* parent) : QTreeView(parent)
   setFrameShape(QFrame::NoFrame);
   setUniformRowHeights(true);
   setExpandsOnDoubleClick(false);
+  // The column is as wide as its widest row: a narrow pane scrolls sideways
+  // instead of hiding the end of a lawsuit number.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QFont f(QStringLiteral("Arial"));
   f.setPixelSize(13);
   setFont(f);

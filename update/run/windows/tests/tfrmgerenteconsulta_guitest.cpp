@@ -83,7 +83,11 @@ TEST(TfrmGerenteConsulta, PluginRunIsDrawnAsItGoesAndRetornaClosesIt)
   libraries->answer(QStringLiteral("A.2"), 1);
   settle();
   EXPECT_TRUE(child<QWidget>(window, "pnlResultado")->isVisible());
-  EXPECT_EQ(child<QLabel>(window, "lbMsgResult")->text(), QStringLiteral("Atualização concluída."));
+  // One lawsuit was not updated: the warning picture, not the green mark.
+  EXPECT_EQ(child<QLabel>(window, "lbMsgResult")->text(),
+            QStringLiteral("1 processo(s) não atualizado(s). Veja as ocorrências."));
+  EXPECT_TRUE(child<QWidget>(window, "imgAviso")->isVisible());
+  EXPECT_FALSE(child<QWidget>(window, "imgCheck")->isVisible());
   EXPECT_EQ(child<QLabel>(window, "lbResult")->text(), QStringLiteral("2 de 3 processo(s) atualizado(s) com sucesso."));
   EXPECT_EQ(child<QLineEdit>(window, "edtConsultados")->text(), QStringLiteral("2"));
   EXPECT_EQ(child<QLineEdit>(window, "edtProblemas")->text(), QStringLiteral("1"));
