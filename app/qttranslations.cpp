@@ -9,6 +9,7 @@ namespace app {
 
 bool installQtTranslations(QCoreApplication& application)
 {
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   auto* translator = new QTranslator(&application);
   if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

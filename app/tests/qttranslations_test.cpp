@@ -3,6 +3,8 @@
 #include "app/qttranslations.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@ TEST(QtTranslations, StandardButtonsSpeakPortuguese)
   };
   for (const auto& c : cases)
     EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.expected)) << c.source;
+  // The file dialog's dates follow the default locale.
+  EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("d MMM yyyy")), QStringLiteral("14 dez. 2026"));
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ void TfrmSplash::showAbout(const QString& versionLine)
   progress_->hide();
   setVersionLine(versionLine);
   about_ = true;
+  // Over the main window, which came up after the splash first showed.
+  show();
+  raise();
+  activateWindow();
   exec();
   about_ = false;
 }

@@ -196,9 +196,11 @@ void PluginChannel::skipCourtIndex(int courtIndex, const QString& occurrence)
     lawsuit.state = State::Finished;
     lawsuit.resultCode = kCodeSkipped;
     --court.pending;
+    // A court skipped for a reason of its own (its library is missing) has
+    // its row in the court list; one the user skipped does not.
     if (!occurrence.isEmpty())
       env_.occurrences->add(lawsuit.folder, court.court, lawsuit.key, occurrence);
-    emit counted(court.name, false, false, false);
+    emit counted(court.name, false, false, !occurrence.isEmpty());
   }
 }
 

@@ -48,7 +48,7 @@ RunPlan RunPlan::build(QueryQueue& queue, const CourtDirectory& courts, RobotReq
         throw core::Error(tr("mais de %1 tribunais na consulta").arg(kMaxCourts));
       PluginCourt court;
       court.court = entry->court;
-      court.name = courts.courtName(entry->court).left(kNameLength);
+      court.name = courts.courtName(entry->court);
       court.waitSeconds = courts.waitSeconds(entry->court);
       court.firstIndex = static_cast<int>(plan.lawsuits.size());
       plan.courts.append(court);

@@ -4,7 +4,7 @@
 //
 //   courts    one entry per run of consecutive queued lawsuits of one court
 //             that the robot does not serve (at most kMaxCourts): number,
-//             full name cut to 38 characters, wait seconds, index of its
+//             full name (whole: the court list shows it), wait seconds, index of its
 //             first lawsuit, started and pending counts
 //   lawsuits  grouped by court in queue order: its court entry, folder, key
 //             cut to 100 characters, state and result code
@@ -47,7 +47,6 @@ struct RunPlan {
   Q_DECLARE_TR_FUNCTIONS(RunPlan)
 public:
   static constexpr int kMaxCourts = 100;
-  static constexpr int kNameLength = 38;
   static constexpr int kKeyLength = 100;
 
   QList<PluginCourt> courts;

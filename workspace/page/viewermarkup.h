@@ -5,12 +5,16 @@
 //   - a linked theme style sheet becomes an inline <style> block;
 //   - the body's background picture goes (the colour stays);
 //   - the lawsuit header (title left, icons right, floats) becomes a
-//     two-cell table with the header colour and a border;
+//     two-cell band in the header colour, the client line beside the
+//     title and the pencil link without its "_";
 //   - the error and hearing boxes become tables with their picture in a
 //     cell of their own and their background colour;
-//   - the parties, other information, history and annotation tables get
-//     explicit borders and cell backgrounds; history rows get their stripe
-//     colour as an attribute;
+//   - the parties, other information, history and annotation tables read
+//     like a document: no cell boxes, label columns as wide as their
+//     longest label, history rows in their stripe colours, every table
+//     starting where the text does;
+//   - the loose lines between them (phase, suspended notice) become
+//     paragraphs aligned with the tables;
 //   - header cells written straight after <TABLE> get the row the viewer
 //     needs to keep them apart;
 //   - the "last update" line becomes a small right-aligned paragraph;

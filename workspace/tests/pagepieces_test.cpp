@@ -132,20 +132,31 @@ TEST(ViewerMarkup, TurnsFloatsAndBoxesIntoTables)
   const QString built = QStringLiteral(
       "<html><head><style>\nbody { margin: 10px; background-image: url(temas/fundo2018.jpg); background-repeat: no-repeat; "
       "background-position: top left; background-color: #f2f2f2; }\n</style></head><body>\n"
-      "<div class=\"header execucao\">\n<div class=\"titulo\"><strong>Nome</strong></div>\n<div class=\"navbar\">\n"
+      "<div class=\"header execucao\">\n<div class=\"titulo\"><strong>Nome</strong> <small><a href=\"editNome:\">_<img "
+      "src=\"temas/pencil.png\"></a></small></div>\n<div class=\"navbar\">\n"
       "<a href=\"PlxAgenda\"><img src=\"temas/x.png\"></a>\n</div>\n</div>\n"
+      "<a title=\"Cliente\" href=\"cliente:Ana\"><img border=\"0\" src=\"temas/partes_chamada.gif\"/> Ana</a>\n"
       "<div class=\"msgErro\" title=\"t\">ERRO msg</div>\n<div class=\"audiencia\">\nPróxima audiência\n</div>\n"
       "<TABLE class=\"tblTramit\" WIDTH=\"100%\" CELLSPACING=\"1\" CELLPADDING=\"2\"><TH width=\"70\">Data</TH>\n"
-      "<TR class=\"t1\"><TD class=\"txtTramit\">x</TD></TR>\n</TABLE>\n</BODY></HTML>");
+      "<TR class=\"t1\"><TD class=\"txtTramit\">x</TD></TR>\n</TABLE>\n"
+      "Fase: <span class=\"recurso\">&nbsp;</span> <a title=\"fase do processo\" href=\"fase:\">Recurso</a><br/>\n"
+      "</BODY></HTML>");
   const QString out = ViewerMarkup::adapt(built);
   EXPECT_FALSE(out.contains(QStringLiteral("class=\"header")));
   EXPECT_FALSE(out.contains(QStringLiteral("fundo2018")));
-  EXPECT_TRUE(out.contains(QStringLiteral("<strong>Nome</strong></span></td><td valign=\"middle\" align=\"right\"")));
+  // The title band: no "_" before the pencil, the client beside the title.
+  EXPECT_TRUE(out.contains(QStringLiteral("<strong>Nome</strong> <small><a href=\"editNome:\"><img src=\"temas/pencil.png\">"
+                                          "</a></small></span>&nbsp;&nbsp;<a title=\"Cliente\" href=\"cliente:Ana\">")));
+  EXPECT_EQ(out.count(QStringLiteral("cliente:Ana")), 1);
+  EXPECT_TRUE(out.contains(QStringLiteral("Ana</a></td><td valign=\"middle\" align=\"right\"")));
   EXPECT_TRUE(out.contains(QStringLiteral("<img src=\"temas/warning.png\"></td><td valign=\"middle\"><i><b>ERRO msg</b></i>")));
   EXPECT_TRUE(out.contains(QStringLiteral("<img src=\"temas/aviso_audiencia.gif\">")));
-  EXPECT_TRUE(out.contains(QStringLiteral("<TABLE class=\"tblTramit\" WIDTH=\"100%\" CELLPADDING=\"3\" border=\"1\"")));
+  // No box around every cell; the stripes and the header set rows apart.
+  EXPECT_TRUE(out.contains(QStringLiteral("<TABLE class=\"tblTramit\" WIDTH=\"100%\" CELLPADDING=\"4\" border=\"0\" cellspacing=\"0\">")));
   EXPECT_TRUE(out.contains(QStringLiteral("<TR class=\"t1\"><TD bgcolor=\"#EFEFEF\" class=\"txtTramit\">x</TD></TR>")));
-  EXPECT_TRUE(out.contains(QStringLiteral("<TR><TH width=\"70\" bgcolor=\"#D2D2D2\">Data</TH></TR>")));
+  EXPECT_TRUE(out.contains(QStringLiteral("<TR><TH width=\"70\" bgcolor=\"#D2D2D2\" align=\"left\">Data</TH></TR>")));
+  // The phase line is a paragraph of its own, aligned with the tables.
+  EXPECT_TRUE(out.contains(QStringLiteral("<p style=\"margin-top: 6px; margin-bottom: 6px;\">Fase: <span class=\"recurso\">")));
 
   const QString themed = ViewerMarkup::adapt(
       QStringLiteral("<HTML><link rel=\"stylesheet\" type=\"text/css\" href=\"temas\\Sobrio.css\" /><BODY>x"),

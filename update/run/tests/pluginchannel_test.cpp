@@ -158,7 +158,8 @@ TEST(PluginChannel, MissingLibrarySkipsItsCourtAndTheRunStillEnds)
   EXPECT_EQ(b.libraries.started, QStringList{"52:B.1"});
   b.libraries.answer(QStringLiteral("B.1"), 1);
   EXPECT_EQ(b.finished, 1);
-  EXPECT_EQ(b.counted, (QStringList{"Tribunal 51-(sem linha)", "Tribunal 51-(sem linha)", "Tribunal 52+"}));
+  // Counted with their court's row in the court list.
+  EXPECT_EQ(b.counted, (QStringList{"Tribunal 51-", "Tribunal 51-", "Tribunal 52+"}));
 
   // No library at all: every court is skipped and the channel ends at once.
   Bench none;

@@ -66,8 +66,8 @@ TEST(RunPlan, RobotCourtsBecomeRequestsAndTheOthersPluginTables)
 
   ASSERT_EQ(plan.courts.size(), 2);
   EXPECT_EQ(plan.courts[0].court, 40);
-  EXPECT_EQ(plan.courts[0].name, QStringLiteral("Tribunal Regional do Trabalho da 4ª Re"));
-  EXPECT_EQ(plan.courts[0].name.size(), 38);
+  // The whole name: the court list and the slots show it.
+  EXPECT_EQ(plan.courts[0].name, QStringLiteral("Tribunal Regional do Trabalho da 4ª Região - Porto Alegre"));
   EXPECT_EQ(plan.courts[0].waitSeconds, 15);
   EXPECT_EQ(plan.courts[0].firstIndex, 0);
   EXPECT_EQ(plan.courts[0].pending, 2);

@@ -28,13 +28,12 @@ TfrmAndamento::TfrmAndamento(PluginChannel& channel, QWidget* parent) : QWidget(
     setHint(lawsuit, tr("Próximo processo no tribunal|Cancela a pesquisa ao proc atual e passa p/o seguinte"));
     connect(court, &QPushButton::clicked, this, [this, s] { channel_->skipCourt(s); });
     connect(lawsuit, &QPushButton::clicked, this, [this, s] { channel_->skipLawsuit(s); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(court);
-    buttons->addWidget(lawsuit);
-    auto* cell = new QVBoxLayout;
-    cell->addWidget(grid);
-    cell->addLayout(buttons);
-    layout->addLayout(cell, s / 2, s % 2);
+    // The two "Próximo" buttons beside the slot's progress bar.
+    for (QPushButton* b : {court, lawsuit}) {
+      b->setMaximumHeight(grid->progress()->maximumHeight() + 4);
+      grid->progressRow()->addWidget(b);
+    }
+    layout->addWidget(grid, s / 2, s % 2);
     grids_[s] = grid;
     skipCourt_[s] = court;
     skipLawsuit_[s] = lawsuit;

@@ -8,6 +8,7 @@
 #include "update/run/windows/tfrmbeijamao.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace update {
 
@@ -37,9 +40,13 @@ TfrmGerenteConsulta::TfrmGerenteConsulta(UpdateManager& manager, QWidget* parent
 void TfrmGerenteConsulta::createWidgets()
 {
   auto* layout = new QVBoxLayout(this);
-  panels_ = new QVBoxLayout;
+  layout->setSpacing(4);
   andamento_ = new TfrmAndamento(manager_.plugins(), this);
-  panels_->addWidget(andamento_);
+  layout->addWidget(andamento_);
+  // Robot slots two by two: four fit a 1366x768 screen.
+  panels_ = new QGridLayout;
+  panels_->setHorizontalSpacing(8);
+  panels_->setVerticalSpacing(4);
   layout->addLayout(panels_);
 
   listView_ = new QTreeView(this);
@@ -48,27 +55,37 @@ void TfrmGerenteConsulta::createWidgets()
   listView_->setModel(courts_);
   listView_->setRootIsDecorated(false);
   listView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  listView_->setMinimumHeight(listView_->fontMetrics().height() * 5);
   layout->addWidget(listView_, 1);
 
-  auto* counters = new QFormLayout;
+  // The counters on one line.
+  auto* counters = new QHBoxLayout;
   consultados_ = new QLineEdit(this);
   consultados_->setObjectName(QStringLiteral("edtConsultados"));
   setHint(consultados_, tr("Processos já consultados|Processos consultados com sucesso"));
   problemas_ = new QLineEdit(this);
   problemas_->setObjectName(QStringLiteral("edtProblemas"));
   setHint(problemas_, tr("Processos não consultados|Processos sem sucesso na consulta"));
-  for (QLineEdit* e : {consultados_, problemas_})
+  for (QLineEdit* e : {consultados_, problemas_}) {
     e->setReadOnly(true);
-  counters->addRow(tr("Atualizados"), consultados_);
-  counters->addRow(tr("Não atualizados"), problemas_);
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+  }
   total_ = new QLabel(this);
   total_->setObjectName(QStringLiteral("lbTotal"));
   qtdConsultador_ = new QLabel(this);
   qtdConsultador_->setObjectName(QStringLiteral("lbQtdConsultador"));
   autoCaptcha_ = new QLabel(this);
   autoCaptcha_->setObjectName(QStringLiteral("lbAutoCaptcha"));
-  counters->addRow(total_, qtdConsultador_);
-  counters->addRow(autoCaptcha_);
+  counters->addWidget(new QLabel(tr("Atualizados"), this));
+  counters->addWidget(consultados_);
+  counters->addSpacing(12);
+  counters->addWidget(new QLabel(tr("Não atualizados"), this));
+  counters->addWidget(problemas_);
+  counters->addSpacing(12);
+  counters->addWidget(total_);
+  counters->addWidget(qtdConsultador_);
+  counters->addStretch(1);
+  counters->addWidget(autoCaptcha_);
   layout->addLayout(counters);
 
   consultador_ = new QLabel(this);
@@ -178,6 +195,8 @@ void TfrmGerenteConsulta::render()
   problemas_->setText(d.problemas);
   total_->setText(d.total);
   qtdConsultador_->setText(d.qtdConsultador);
+  // The run's count only when it says more than the total ("Total 39" once).
+  qtdConsultador_->setVisible(!d.qtdConsultador.isEmpty() && !d.total.endsWith(u' ' + d.qtdConsultador));
   consultador_->setText(d.consultador);
   autoCaptcha_->setText(d.autoCaptcha);
   progress_->setRange(0, qMax(1, d.progressMax));
@@ -205,7 +224,13 @@ void TfrmGerenteConsulta::render()
   resultWasVisible_ = d.resultVisible;
 }
 
-void TfrmGerenteConsulta::renderCourts() { courts_->setRows(manager_.display().courts); }
+void TfrmGerenteConsulta::renderCourts()
+{
+  courts_->setRows(manager_.display().courts);
+  // At the end of a run its closing row (TOTAL) is in view.
+  if (manager_.display().resultVisible)
+    listView_->scrollToBottom();
+}
 
 void TfrmGerenteConsulta::renderPanels()
 {
@@ -228,7 +253,8 @@ void TfrmGerenteConsulta::renderPanels()
     if (!panel) {
       panel = new TfrmAtividade(QStringLiteral("frmAtividade%1").arg(it.key()),
                                 tr("[%1] Tribunal/Orgão").arg(it.key()), this);
-      panels_->addWidget(panel);
+      const int index = std::max(0, it.key() - 1);
+      panels_->addWidget(panel, index / 2, index % 2);
     }
     panel->display(it.value());
   }

@@ -13,7 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeView;
-class QVBoxLayout;
+class QGridLayout;
 
 namespace update {
 
@@ -44,7 +44,7 @@ private:
   bool renderPending_ = false;
   bool resultWasVisible_ = false;
 
-  QVBoxLayout* panels_ = nullptr;
+  QGridLayout* panels_ = nullptr;
   TfrmAndamento* andamento_ = nullptr;
   QMap<int, TfrmAtividade*> robotPanels_;
   TfrmBeijaMao* startWindow_ = nullptr;
