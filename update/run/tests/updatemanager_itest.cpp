@@ -303,4 +303,25 @@ TEST_F(UpdateRun, UnattendedRunLogsWhatItWouldOtherwiseAskAndCloses)
   EXPECT_TRUE(b.logHas(QStringLiteral("Consulta encerrada. Fechamento automatico do Pleitor. (-FECHANOFIM)")));
 }
 
+// The retry the countdown starts finds nobody at the screen: what it cannot
+// do goes to the log, never to a message box; the same retry asked for by
+// the user says it.
+TEST_F(UpdateRun, AutomaticRetryNeverRaisesAMessageBox)
+{
+  inst.writeRobotScript();
+  ManagerBench b(inst);
+  ASSERT_TRUE(b.startRobot()) << b.log.join(u'\n').toStdString();
+  // More plug-in courts than one run can hold: the run cannot be planned.
+  for (int court = 100; court <= 100 + RunPlan::kMaxCourts; ++court)
+    b.manager->queue().incluiConsulta(1, court, {}, QDateTime(), QStringLiteral("X.%1").arg(court));
+  b.manager->reconsultarAutomatically();
+  EXPECT_TRUE(b.prompt.messages().isEmpty()) << b.prompt.texts().join(u'|').toStdString();
+  EXPECT_TRUE(b.logHas(QStringLiteral("Falha na montagem da consulta.")));
+  EXPECT_TRUE(b.logHas(QStringLiteral("Ocorreu um problema na seleção dos processos não consultados.")));
+
+  b.manager->reconsultar();
+  EXPECT_EQ(b.prompt.messages().size(), 2);
+  b.manager->encerraRobot();
+}
+
 }  // namespace
