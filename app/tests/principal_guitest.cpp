@@ -160,6 +160,9 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
     if (b->isVisible()) {
       EXPECT_GT(b->x(), lastX);
       lastX = b->x();
+      // Never cut: every line of the caption fits the button.
+      for (const QString& line : b->text().split(u'\n'))
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(line), b->width()) << line.toStdString();
     }
   }
   // No push updater beside the program: its button is not shown.
