@@ -1,6 +1,8 @@
 // Text helpers: delimiters, padding, HTML to plain text, accent foldings.
 #include "core/textutil.h"
 
+#include <algorithm>
+
 #include <QList>
 
 namespace core {
@@ -139,6 +141,22 @@ QString asciiFold(const QString& text) {
   for (const char32_t codePoint : text.toUcs4())
     result += QLatin1Char(asciiOf(codePoint));
   return result.toLower();
+}
+
+QString withoutControls(const QString& text) {
+  const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return isControl(c.unicode()); }))
+    return text;
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\t')
+      out += QLatin1Char(' ');
+    else if (u == u'\r' || u == u'\n' || !isControl(u))
+      out += c;
+  }
+  return out;
 }
 
 }  // namespace core

@@ -48,4 +48,9 @@ bool containsIgnoringAccents(const QString& text, const QString& part);
 // look-alike, everything else "?".
 QString asciiFold(const QString& text);
 
+// Text from outside (a court's answer) without its control characters: NUL
+// and the other C0 and C1 controls and DEL go, a tab becomes a blank, line
+// breaks (CR, LF) stay.
+QString withoutControls(const QString& text);
+
 }  // namespace core

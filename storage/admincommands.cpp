@@ -89,11 +89,13 @@ int check(TmodDados& dados, QTextStream& out, QTextStream& err)
 int reorganise(TmodDados& dados, core::TConfig& config, QTextStream& out)
 {
   const bool wasClosed = config.lastRunClosed();
-  const TmodDados::OpenOutcome outcome = dados.reorganise();
+  bool reorganised = false;
+  const TmodDados::OpenOutcome outcome = dados.reorganise(nullptr, &reorganised);
   dados.closeAll();
   if (outcome == TmodDados::OpenOutcome::Opened && wasClosed)
     config.decrementRunCounter();
-  if (outcome != TmodDados::OpenOutcome::Opened)
+  // Refused (another program uses the data): its message was the one said.
+  if (outcome != TmodDados::OpenOutcome::Opened || !reorganised)
     return 1;
   out << "Reorganized " << QDir::toNativeSeparators(config.dataDir()) << Qt::endl;
   return 0;

@@ -380,9 +380,11 @@ IntegrityReport TmodDados::integrityCheck(ProgressReporter* progress)
 
 bool TmodDados::recover(ProgressReporter* progress) { return Recovery(*this).run(progress); }
 
-TmodDados::OpenOutcome TmodDados::reorganise(ProgressReporter* progress)
+TmodDados::OpenOutcome TmodDados::reorganise(ProgressReporter* progress, bool* reorganised)
 {
-  Reorganisation(*this).run(progress);
+  const bool done = Reorganisation(*this).run(progress);
+  if (reorganised)
+    *reorganised = done;
   reorganising_ = false;
   return openSession();
 }

@@ -113,8 +113,9 @@ public:
   // to the end.
   bool recover(ProgressReporter* progress = nullptr);
   // Reindexes and packs every table (or recovers when the check fails),
-  // then opens the session again.
-  OpenOutcome reorganise(ProgressReporter* progress = nullptr);
+  // then opens the session again. `reorganised` (when given) tells whether
+  // the work was done: it is refused while another program uses the data.
+  OpenOutcome reorganise(ProgressReporter* progress = nullptr, bool* reorganised = nullptr);
   // Deletes the index files (in the data directory only while the default
   // exclusive flag is on); the next open rebuilds them.
   void deleteIndexFiles();

@@ -118,9 +118,13 @@ void TableMaintenance::createFiles(const std::string& path, const TableDef& def)
 void TableMaintenance::buildAll(Table& t) {
   std::vector<CdxKeyList> lists;
   const uint32_t count = t.dbf_->recordCount();
+  // Memory is sized from the records the file holds, never from the count a
+  // damaged header claims (0xFFFFFFF0 would ask for hundreds of gigabytes):
+  // such a count gets its read error below.
+  const uint32_t held = std::min(count, t.dbf_->recordsInFile());
   for (const auto& tag : t.tags_) {
     lists.emplace_back(tag.keyLength, cdxPadByte(tag.type));
-    lists.back().reserve(count);
+    lists.back().reserve(held);
   }
   if (!t.tags_.empty()) {
     const uint32_t reclen = t.dbf_->recordLength();

@@ -130,3 +130,18 @@ TEST(AsciiFold, BestFitThenLowerCase) {
 }
 
 }  // namespace
+
+TEST(WithoutControls, ControlsGoLineBreaksStay) {
+  const struct {
+    QString given;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("Despacho"), QStringLiteral("Despacho")},
+      {QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(7) + QStringLiteral("C\tD\r\nE"),
+       QStringLiteral("ABC D\r\nE")},
+      {QStringLiteral("x") + QChar(0x7F) + QChar(0x85) + QChar(0x9F) + QStringLiteral("y"), QStringLiteral("xy")},
+      {QStringLiteral("ação – ok"), QStringLiteral("ação – ok")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(core::withoutControls(c.given), c.expected) << c.given.toStdString();
+}

@@ -111,6 +111,26 @@ TEST_F(TwoSessions, SharedModeAdmitsBothAndBothWrite)
   EXPECT_TRUE(inst.dados().integrityCheck().passed);
 }
 
+// Reorganising while another program works is refused: one message, no
+// "Reorganized", a non-zero exit.
+TEST_F(TwoSessions, ReorganiseBesideAnotherProgramIsRefused)
+{
+  inst.config().setSharedMode(true);
+  Holder other(inst, "shared");
+  ASSERT_EQ(other.line(), QStringLiteral("OPENED"));
+  QString outText, errText;
+  QTextStream out(&outText), err(&errText);
+  EXPECT_EQ(runSessionCommand({QStringLiteral("--dir"), inst.programDir, QStringLiteral("reorganise")}, out, err,
+                              inst.environment()),
+            1);
+  out.flush();
+  err.flush();
+  EXPECT_FALSE(outText.contains(QStringLiteral("Reorganized"))) << outText.toStdString();
+  EXPECT_EQ(errText.count(u'\n'), 1) << errText.toStdString();
+  EXPECT_EQ(other.end(), 0);
+  inst.config().setSharedMode(false);
+}
+
 TEST(AdminProgram, RunsTheDataDirectoryCommands)
 {
   Installation inst;

@@ -17,6 +17,7 @@
 
 #include "core/config.h"
 #include "core/error.h"
+#include "core/textutil.h"
 #include "core/keys.h"
 
 #include <QCoreApplication>
@@ -62,8 +63,14 @@ PluginAnswerWriter::PluginAnswerWriter(storage::TmodDados& dados, agenda::Agenda
 }
 
 PluginOutcome PluginAnswerWriter::aplicaRespostaPlugin(int folder, int court, const QString& key,
-                                                       const PluginAnswer& answer)
+                                                       const PluginAnswer& received)
 {
+  // The court's texts without their control characters (line breaks stay).
+  PluginAnswer answer = received;
+  for (QStringList* lines : {&answer.main, &answer.history, &answer.others})
+    for (QString& line : *lines)
+      line = core::withoutControls(line);
+  answer.message = core::withoutControls(answer.message);
   PluginOutcome out{1, false, answer.message};
   try {
     out.changed = writeAnswer(folder, court, key, answer);

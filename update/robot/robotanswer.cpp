@@ -2,7 +2,9 @@
 
 #include "core/dates.h"
 #include "core/error.h"
+#include "core/textutil.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace update {
@@ -43,6 +45,28 @@ RobotPedido pedidoOf(const QJsonObject& owner)
   return out;
 }
 
+// Every text of an answer without control characters (the court's pages
+// bring NUL and worse); line breaks stay.
+QJsonValue withoutControls(const QJsonValue& v)
+{
+  if (v.isString())
+    return core::withoutControls(v.toString());
+  if (v.isArray()) {
+    QJsonArray out;
+    for (const QJsonValue& item : v.toArray())
+      out.append(withoutControls(item));
+    return out;
+  }
+  if (v.isObject()) {
+    QJsonObject out;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+      out.insert(it.key(), withoutControls(it.value()));
+    return out;
+  }
+  return v;
+}
+
 }  // namespace
 
 RobotPedido readRobotPedido(const QString& json)
@@ -59,7 +83,7 @@ RobotAnswer RobotAnswer::read(const QString& payload)
   const QJsonValue top = objectOf(payload).value(QStringLiteral("resposta"));
   if (!top.isObject())
     throw core::Error(QStringLiteral("Resposta inválida. \"resposta\" não identificada."));
-  const QJsonObject resposta = top.toObject();
+  const QJsonObject resposta = withoutControls(top).toObject();
 
   RobotAnswer a;
   static_cast<RobotPedido&>(a) = pedidoOf(resposta);

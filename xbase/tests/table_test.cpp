@@ -473,6 +473,22 @@ TEST(Table, RestructureKeepsDataByFieldName) {
   EXPECT_TRUE(t.check().empty());
 }
 
+// A header that claims far more records than the file holds (0xFFFFFFF0)
+// sizes nothing: rebuilding the index says the file is short, it does not
+// try to allocate for the claim.
+TEST(Table, HugeRecordCountInTheHeaderGivesAReadError) {
+  TempDir dir;
+  std::string path = dir / "people.dbf";
+  makePeople(path).close();
+  std::string dbf = dbftest::readFile(path);
+  dbf[4] = char(0xF0);
+  dbf[5] = dbf[6] = dbf[7] = char(0xFF);
+  dbftest::writeFile(path, dbf);
+  Table t = Table::open(path, TableOptions::exclusiveUse());
+  const std::string msg = errorOf([&] { t.reindex(); });
+  EXPECT_NE(msg.find("beyond the end of the file"), std::string::npos) << msg;
+}
+
 TEST(Table, DamagedFilesGiveErrorsNotCrashes) {
   TempDir dir;
   std::string path = dir / "people.dbf";

@@ -202,6 +202,21 @@ TEST_F(AnswerFixture, CharactersOutsideTheCodePage)
   }
 }
 
+// Control characters from the court (NUL among them) never reach a field or
+// a memo; line breaks stay, as "<br>" in the history.
+TEST_F(AnswerFixture, ControlCharactersAreStrippedAtTheBoundary)
+{
+  const RobotAnswerOutcome out = apply(robotPayload(kPlain, QStringLiteral("PJ"), json(R"({
+    "tipoResposta": "COMPLETA", "data": "2024-01-15T09:30:00",
+    "processo": {
+      "partes": [{"nomes": ["Maria\u0000 da Silva"], "titulo": "Autora\u0007"}],
+      "andamentos": [{"data": "2024-01-12T16:05:00", "texto": "Despacho\u0000\u001b[31m\tcite-se\nPrazo\u0085"}]}})")));
+  ASSERT_EQ(out.status, RobotAnswerOutcome::Status::Stored) << out.errorText.toStdString();
+  EXPECT_EQ(memoLines(kPlain, storage::processo::Tramita).value(3), QStringLiteral("Txt_1=Despacho[31m cite-se<br>Prazo"));
+  EXPECT_EQ(text(kPlain, storage::processo::ParteA), QStringLiteral("Maria da Silva"));
+  EXPECT_EQ(text(kPlain, storage::processo::TitParteA), QStringLiteral("Autora"));
+}
+
 TEST_F(AnswerFixture, PartiesTitlesRelatedLawsuitsAndNewNumber)
 {
   struct Case {
