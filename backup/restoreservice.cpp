@@ -156,6 +156,13 @@ QStringList RestoreService::stage(const QString& archivePath, const QString& sta
       reader.extract();
       continue;
     }
+    // Only the files a backup of this program holds are restored; a name
+    // an archive made elsewhere brings ("evil.sh", "../x") is skipped.
+    if (!BackupFiles::find(block.name)) {
+      c_.dados.log(QStringLiteral("Restauração: %1 ignorado (não pertence à cópia de segurança)").arg(block.name));
+      reader.extract();
+      continue;
+    }
     const QString target = BackupFiles::targetName(dataDir, block.name);
     const QString path = staging.filePath(target);
     const bool append = block.name == previous;

@@ -165,6 +165,40 @@ TEST_F(BackupServiceTest, ArchiveFolderIsCreatedAndEachFailureToldAsWhatItIs)
   }
 }
 
+// An archive that holds files a backup of this program never holds gets
+// only its own files restored; the others are skipped with a log line.
+TEST_F(BackupServiceTest, RestoreWritesOnlyTheProgramsOwnFiles)
+{
+  const QString path = backupFile(QStringLiteral("foreign.dvs"));
+  QDir().mkpath(QFileInfo(path).path());
+  const QString evil = inst.root.filePath(QStringLiteral("evil.sh"));
+  writeAll(evil, "#!/bin/sh\necho owned\n");
+  {
+    TComprime w(disk);
+    w.create(path);
+    for (const char* name : {"Pasta.dbf", "Processo.dbf", "Links.dbf", "Processo.fpt", "Agenda.dbf", "Clientes.dbf",
+                             "ProcsCliente.dbf", "CCorrente.dbf"}) {
+      const QString file = inst.dataFile(QString::fromLatin1(name).toLower());
+      auto f = disk.openRead(file);
+      w.addFile(QString::fromLatin1(name), uint32_t(f->size()), 0x582F6012);
+      w.addFileData(*f, file);
+    }
+    for (const char* name : {"evil.sh", "LEIAME.txt"}) {
+      auto f = disk.openRead(evil);
+      w.addFile(QString::fromLatin1(name), uint32_t(f->size()), 0x582F6012);
+      w.addFileData(*f, evil);
+    }
+    w.close();
+  }
+  std::unique_ptr<RestoreSwap> swap = RestoreService(context(disk)).restore(path);
+  ASSERT_TRUE(swap) << inst.prompt.texts().join(u'|').toStdString();
+  swap->commit();
+  EXPECT_FALSE(QFileInfo::exists(inst.dataFile(QStringLiteral("evil.sh"))));
+  EXPECT_FALSE(QFileInfo::exists(inst.dataFile(QStringLiteral("LEIAME.txt"))));
+  EXPECT_TRUE(QFileInfo::exists(inst.dataFile(QStringLiteral("processo.dbf"))));
+  EXPECT_TRUE(inst.logHas(QStringLiteral("Restauração: evil.sh ignorado (não pertence à cópia de segurança)")));
+}
+
 TEST_F(BackupServiceTest, RoundTripOfARealDataDirectory)
 {
   const QString archive = backupFile(QStringLiteral("Salva.dvs"));
