@@ -1,5 +1,6 @@
 #include "storage/lawsuiteditscope.h"
 
+#include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
 
 #include "core/keys.h"
@@ -8,11 +9,15 @@ namespace storage {
 
 namespace {
 
-// PROCESSO positioned on the lawsuit with `indexKey`; Missing when absent.
-DataSet& positioned(DataSet& p, const QString& indexKey, const QString& notFound)
+// PROCESSO positioned on the lawsuit of `key`; Missing when absent. The
+// seek compares only as much of the key as the index holds, so the stored
+// key must also equal the one asked for: a key with more after it (an
+// answer's number followed by blanks and other text) is not this lawsuit.
+DataSet& positioned(DataSet& p, int folder, int court, const QString& key, const QString& notFound)
 {
   p.selectTag(QStringLiteral("PRIMARYKEY"));
-  if (!p.seek(indexKey))
+  if (!p.seek(core::lawsuitIndexKey(folder, court, key)) ||
+      core::indexUpper(p.text(processo::ChaveProc).trimmed()) != core::indexUpper(key.trimmed()))
     throw LawsuitEditScope::Missing(notFound);
   return p;
 }
@@ -22,9 +27,10 @@ DataSet& positioned(DataSet& p, const QString& indexKey, const QString& notFound
 LawsuitEditScope::LawsuitEditScope(TmodDados& dados, int folder, int court, const QString& key,
                                    const QString& notFound)
     : keep_(dados.processo()),
-      indexKey_(core::lawsuitIndexKey(folder, court, key)),
-      edit_(positioned(dados.processo(), indexKey_, notFound))
+      edit_(positioned(dados.processo(), folder, court, key, notFound))
 {
+  // The memo headers carry the key as stored, never as an answer wrote it.
+  indexKey_ = core::lawsuitIndexKey(folder, court, edit_.record().text(processo::ChaveProc));
 }
 
 void LawsuitEditScope::post(const QString& origin)

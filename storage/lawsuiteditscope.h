@@ -42,8 +42,8 @@ public:
 
 private:
   DataSet::KeepTag keep_;  // declared first: the tag comes back after the edit ends
-  QString indexKey_;
   EditScope edit_;
+  QString indexKey_;
 };
 
 }  // namespace storage

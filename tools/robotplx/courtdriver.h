@@ -32,7 +32,10 @@ public:
 //      "processosRelacionados": [{"siglaOrgao", "tipoProcesso", "numeroProcesso", "texto"}],
 //      "outros": [{"chave", "valor"}]},
 //    "mensagemErro", "tipoErro"                     with "ERRO" only,
-//    "novaChaveConsulta": {"tipoProcesso", "numeroProcesso"}}   (optional)
+//    "novaChaveConsulta": {"tipoProcesso", "numeroProcesso"},   (optional)
+//    "pedidoRespondido": {...}}   the request the answer claims to answer, sent
+//                                 as its "pedido" instead of the one asked
+//                                 (tests of a hostile robot; optional)
 // The next hearing ("audiencia") is inside "processo"; outside it the
 // program does not see it. No file gives the court's
 // "not found" error; a file that is not a JSON object gives an internal

@@ -168,7 +168,10 @@ void Session::finish(int slot, const QJsonObject& pedido)
   if (ended_)
     return;
   QJsonObject resposta = robot_.driver().answer(pedido);
-  resposta.insert(QStringLiteral("pedido"), pedido);
+  // A recorded answer may claim another request ("pedidoRespondido"): the
+  // hostile robot the program's tests need.
+  const QJsonObject claimed = resposta.take(QStringLiteral("pedidoRespondido")).toObject();
+  resposta.insert(QStringLiteral("pedido"), claimed.isEmpty() ? pedido : claimed);
   if (!resposta.contains(QStringLiteral("data")))
     resposta.insert(QStringLiteral("data"), QDateTime::currentDateTime().toString(Qt::ISODate));
   send(QString::number(slot) + u'R' + compact(QJsonObject{{QStringLiteral("resposta"), resposta}}));

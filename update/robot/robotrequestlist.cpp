@@ -1,5 +1,7 @@
 #include "update/robot/robotrequestlist.h"
 
+#include "core/keys.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -9,11 +11,23 @@ void RobotRequestList::clear()
 {
   lines_.clear();
   counts_.clear();
+  unanswered_.clear();
+}
+
+QString RobotRequestList::requestId(int court, int folder, const QString& key)
+{
+  return QString::number(court) + u'|' + QString::number(folder) + u'|' + core::indexUpper(key);
+}
+
+bool RobotRequestList::takeAnswered(int court, int folder, const QString& key)
+{
+  return unanswered_.remove(requestId(court, folder, key));
 }
 
 void RobotRequestList::add(const RobotRequest& request)
 {
   lines_.append(requestLine(request));
+  unanswered_.insert(requestId(request.court, request.folder, request.key));
   for (auto& entry : counts_) {
     if (entry.first == request.court) {
       ++entry.second;
@@ -27,6 +41,7 @@ void RobotRequestList::setLines(const QStringList& lines)
 {
   lines_ = lines;
   counts_.clear();
+  unanswered_.clear();
 }
 
 QString RobotRequestList::requestLine(const RobotRequest& request)

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -42,9 +43,19 @@ public:
   // The request line of one lawsuit.
   static QString requestLine(const RobotRequest& request);
 
+  // An answer's request (court, folder, key as the answer names it) is
+  // taken off the requests still unanswered; false when this run never
+  // asked for it, or it was answered already. Keys compare exactly, case
+  // aside.
+  bool takeAnswered(int court, int folder, const QString& key);
+  int unanswered() const { return int(unanswered_.size()); }
+
 private:
+  static QString requestId(int court, int folder, const QString& key);
+
   QStringList lines_;
   QList<QPair<int, int>> counts_;
+  QSet<QString> unanswered_;
 };
 
 }  // namespace update

@@ -755,6 +755,17 @@ void UpdateManager::onSlotStatus(int slot, const QString& text)
 
 void UpdateManager::onLawsuitAnswered(int slot, const RobotAnswer& answer)
 {
+  // Only answers to this run's own requests are written and counted; any
+  // other (a lawsuit never asked for, a key with more after it, a second
+  // answer to one request) is logged and dropped.
+  if (!robot_->requests().takeAnswered(answer.court, answer.folder, answer.key())) {
+    log(QStringLiteral("Resposta do robot ignorada: processo não solicitado nesta atualização [%1] %2 ")
+            .arg(answer.court)
+            .arg(answer.folder) +
+        answer.key().left(120).trimmed());
+    finishSlotRow(slot, tr("Resposta ignorada"));
+    return;
+  }
   const RobotAnswerOutcome outcome = sink_->applyRobotAnswer(answer);
   const QString where = QStringLiteral("%1[%2] ").arg(slot).arg(outcome.court) + outcome.key;
   switch (outcome.status) {

@@ -63,10 +63,17 @@ QStringList memoLines(const QJsonObject& lawsuit, const char* field)
   return TramitaLines::split(lawsuit.value(QLatin1String(field)).toString());
 }
 
+struct RunResult {
+  bool ended = false;
+  int successes = 0;
+  int failures = 0;
+  bool greenMark = false;  // "Atualização concluída." with the check picture
+};
+
 // One run of the update manager, as one start of the program: a session on
-// the installation, the robot, `lawsuits` queued and answered; false when the
-// run did not end. The session is closed again before it returns.
-bool runOnce(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
+// the installation, the robot, `lawsuits` queued and answered. The session
+// is closed again before it returns.
+RunResult run(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
 {
   core::TConfig config(inst.environment());
   config.setAccountUser(QStringLiteral("escritorio"));
@@ -75,7 +82,7 @@ bool runOnce(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
   core::ScriptedPrompt prompt;
   storage::TmodDados dados(config, prompt);
   if (dados.openSession() != storage::TmodDados::OpenOutcome::Opened)
-    return false;
+    return {};
   TestCourts courts;
   courts.robot = {QStringLiteral("26"), QStringLiteral("7")};
   UpdateManager::Environment env;
@@ -92,17 +99,27 @@ bool runOnce(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
   QObject::connect(&manager, &UpdateManager::robotReady, [&ready](bool r) { ready = r; });
   manager.iniciaRobot();
   if (!waitFor([&] { return ready; }))
-    return false;
+    return {};
   for (const LawsuitRef& l : lawsuits)
     manager.queue().incluiConsulta(l.folder, l.court, {}, QDateTime(), l.key);
   manager.executaConsulta();
-  const bool ended = waitFor([&] { return manager.display().resultVisible && !manager.running(); }, 120000);
+  RunResult result;
+  result.ended = waitFor([&] { return manager.display().resultVisible && !manager.running(); }, 120000);
   manager.encerraRobot();
   dados.closeAll();
-  // Every lawsuit updated: the green mark, never the warning picture.
   const ManagerDisplay& d = manager.display();
-  return ended && manager.counters().successes() == lawsuits.size() && d.checkVisible && !d.warningVisible &&
-         d.msgResult == QStringLiteral("Atualização concluída.");
+  result.successes = manager.counters().successes();
+  result.failures = manager.counters().failures();
+  result.greenMark = d.checkVisible && !d.warningVisible && d.msgResult == QStringLiteral("Atualização concluída.");
+  return result;
+}
+
+// A run in which every lawsuit was updated: the green mark, never the
+// warning picture.
+bool runOnce(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
+{
+  const RunResult r = run(inst, lawsuits);
+  return r.ended && r.successes == lawsuits.size() && r.greenMark;
 }
 
 // Marks the lawsuits seen, as the user does by opening them.
@@ -296,6 +313,69 @@ TEST(RobotRun, TheSameAnswerTwiceChangesNothing)
       EXPECT_EQ(after.value(QLatin1String(field)), before.value(QLatin1String(field))) << field;
     EXPECT_EQ(after.value(QLatin1String(storage::processo::Visto)).toString(), QStringLiteral("True"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile robot: an answer whose number has blanks and more text after
+// it, an answer that claims a lawsuit this run never asked for, and court
+// texts with NUL bytes. Only requested lawsuits are written, exactly; every
+// memo header stays sound; the counters never exceed the requests.
+TEST(RobotRun, HostileAnswersWriteOnlyWhatWasRequested)
+{
+  QTemporaryDir tmp;
+  RunInstallation inst(tmp.path());
+  ASSERT_TRUE(storage::test::copyFolder(storage::test::sharedFixture(QStringLiteral("installation-v1/dados")),
+                                        inst.programDir + QStringLiteral("dados")));
+  storage::StructureFile::write(inst.programDir + QStringLiteral("Stru.db"));
+  inst.writeRobotScript();
+  const auto pedido = [](const LawsuitRef& l, const QString& number) {
+    const QString type = l.key.left(l.key.indexOf(u'.'));
+    return QJsonObject{{QStringLiteral("idOrgao"), l.court},
+                       {QStringLiteral("codPasta"), l.folder},
+                       {QStringLiteral("tipoProcesso"), type},
+                       {QStringLiteral("numeroProcesso"), number}};
+  };
+  const QJsonObject history = json(R"({"andamentos": [{"data": "2024-05-01T09:00:00", "texto": "Forjado"}]})");
+  QJsonObject longKey{{QStringLiteral("tipoResposta"), QStringLiteral("COMPLETA")},
+                      {QStringLiteral("processo"), history},
+                      {QStringLiteral("pedidoRespondido"),
+                       pedido(kPlain, kPlain.key.mid(kPlain.key.indexOf(u'.') + 1) + QString(120, u' ') +
+                                          QStringLiteral("XYZ"))}};
+  inst.writeAnswer(kPlain.court, kPlain.key, longKey);
+  QJsonObject notRequested = longKey;
+  notRequested.insert(QStringLiteral("pedidoRespondido"),
+                      pedido(kUnknown, kUnknown.key.mid(kUnknown.key.indexOf(u'.') + 1)));
+  inst.writeAnswer(kCourt7.court, kCourt7.key, notRequested);
+  inst.writeAnswer(kHearing.court, kHearing.key, json(R"({
+    "tipoResposta": "COMPLETA", "data": "2024-05-02T10:11:13",
+    "processo": {"andamentos": [{"data": "2024-05-01T09:00:00", "texto": "Despacho\u0000 com\u0007 controle"}]}})"));
+
+  const QString dbf = storage::TableDefinitions::tablePath(inst.programDir + QStringLiteral("dados/"),
+                                                           storage::TableId::Processo);
+  const QStringList keys{kPlain.key, kUnknown.key, kCourt7.key, kHearing.key};
+  const QJsonObject before = readBack(dbf, keys);
+  ASSERT_FALSE(before.contains(QStringLiteral("error")));
+
+  const RunResult r = run(inst, {kPlain, kCourt7, kHearing});
+  ASSERT_TRUE(r.ended);
+  EXPECT_EQ(r.successes, 1);
+  EXPECT_LE(r.successes + r.failures, 3);
+
+  const QJsonObject after = readBack(dbf, keys);
+  for (const LawsuitRef& l : {kPlain, kUnknown, kCourt7})
+    EXPECT_EQ(after.value(l.key), before.value(l.key)) << l.key.toStdString();
+  const QStringList written = memoLines(after.value(kHearing.key).toObject(), storage::processo::Tramita);
+  EXPECT_TRUE(written.contains(QStringLiteral("Txt_1=Despacho com controle"))) << written.join(u'|').toStdString();
+
+  QString out, err;
+  QTextStream outStream(&out), errStream(&err);
+  EXPECT_EQ(storage::runSessionCommand({QStringLiteral("--dir"), inst.programDir, QStringLiteral("check")}, outStream,
+                                       errStream, inst.environment()),
+            0)
+      << out.toStdString() << err.toStdString();
 }
 
 }  // namespace
