@@ -27,7 +27,11 @@ QString SingleInstance::defaultName()
   const QString who = platform::userName() + u'\n' +
                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   const QByteArray digest = QCryptographicHash::hash(who.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  return QStringLiteral("PleitorMutex-") + QString::fromLatin1(digest);
+  // In the user's runtime folder (mode 0700): no other user reaches it, nor
+  // can one take the name first.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("PleitorMutex-") +
+         QString::fromLatin1(digest);
 }
 
 QString SingleInstance::messageFor(const QStringList& arguments)
@@ -44,7 +48,9 @@ QString SingleInstance::messageFor(const QStringList& arguments)
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name))
 {
-  server_.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+  // No socket options: Qt's user-access option makes the socket elsewhere
+  // and renames it over the name, taking it from a copy that holds it. The
+  // runtime folder keeps other users out.
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
@@ -63,7 +69,6 @@ bool SingleInstance::claim()
     return false;
   // Taken: by a running copy, or (socket files only) by one that died.
   QLocalSocket probe;
-  probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   probe.connectToServer(name_);
   if (probe.waitForConnected(1000)) {
     probe.disconnectFromServer();
@@ -76,7 +81,6 @@ bool SingleInstance::claim()
 bool SingleInstance::send(const QString& name, const QString& message, int timeoutMs)
 {
   QLocalSocket socket;
-  socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs))
     return false;
@@ -93,6 +97,12 @@ void SingleInstance::accept()
 {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Only the same user's copies may command this one.
+    if (!platform::peerIsSameUser(socket->socketDescriptor())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
       if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kMaxMessage)

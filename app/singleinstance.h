@@ -7,9 +7,10 @@
 // (close in the usual order, as the desktop's own close request does). One
 // message per connection: its name and a line end.
 //
-// On Linux the socket lives in the abstract namespace: nothing stays behind
-// when a copy dies, and claiming the name is atomic. Elsewhere a socket file
-// left by a dead copy (nobody answers on it) is removed and claimed.
+// The socket is a file in the user's runtime folder (mode 0700) and only
+// the owner may connect to it; a connection from another user is dropped
+// unread all the same. A socket file left by a dead copy (nobody answers on
+// it) is removed and claimed.
 #pragma once
 
 #include <QLocalServer>

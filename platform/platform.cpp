@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,15 @@ bool removeFolder(const QString& path)
     return true;
   dir.removeRecursively();
   return !QFileInfo::exists(path);
+}
+
+bool peerIsSameUser(qintptr localSocketDescriptor)
+{
+  struct ucred peer {};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(int(localSocketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+    return false;
+  return peer.uid == ::geteuid();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -29,6 +30,10 @@ bool createPath(const QString& path, QString* error = nullptr);
 // source removed only after the copy is complete. An existing target is
 // replaced. On failure `error` (when given) gets the system's reason.
 bool moveFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// True when the process at the other end of a connected local (Unix domain)
+// socket runs as the same user as this one.
+bool peerIsSameUser(qintptr localSocketDescriptor);
 
 // Deletes a folder with everything below it, silently. True when the folder
 // no longer exists afterwards (also when it did not exist).

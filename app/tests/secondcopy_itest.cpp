@@ -5,6 +5,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,48 @@ TEST_F(SecondCopyTest, CloseRequestWithNoCopyRunningStartsNothing)
 {
   EXPECT_EQ(runSecond({"-FECHAR"}), 0);
   EXPECT_FALSE(QDir(inst.logFolder()).exists());
+}
+
+// Another local user cannot command the program through its socket (here
+// "nobody", with the whole socket path opened to it: the program itself
+// drops a connection from another user); the same user's copy still can.
+TEST_F(SecondCopyTest, AnotherUserCannotCloseTheProgram)
+{
+  if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() ||
+      !QFile::exists(QStringLiteral("/usr/bin/python3")))
+    GTEST_SKIP() << "needs root, setpriv and python3 to act as another user";
+  startFirst();
+  const QStringList sockets = QDir(inst.root.filePath("run")).entryList({QStringLiteral("PleitorMutex-*")}, QDir::System);
+  ASSERT_EQ(sockets.size(), 1);
+  const QString socket = inst.root.filePath("run/" + sockets.front());
+  // Let the other user reach the socket, to see the program refuse it.
+  QFile::setPermissions(inst.root.path(), QFile::permissions(inst.root.path()) | QFile::ExeOther);
+  QFile::setPermissions(inst.root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+  ::chmod(QFile::encodeName(socket).constData(), 0777);
+  QProcess other;
+  other.setProcessChannelMode(QProcess::MergedChannels);
+  other.start(QStringLiteral("setpriv"),
+              {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+               "import socket,sys\n"
+               "s=socket.socket(socket.AF_UNIX)\n"
+               "s.connect(sys.argv[1])\n"
+               "s.sendall(b'msgPleitorFechar\\n')\n"
+               "print('sent')\n",
+               socket});
+  ASSERT_TRUE(other.waitForFinished(10000));
+  const QString said = QString::fromUtf8(other.readAll());
+  EXPECT_TRUE(said.contains(QStringLiteral("sent"))) << said.toStdString();  // it did reach the program
+  // The runtime folder as it was (the copies below check it is the user's alone).
+  QFile::setPermissions(inst.root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QThread::msleep(1500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_FALSE(inst.logHasMessage("Fim Ok - Fecha Pleitor"));
+
+  // The same user's copy closes it.
+  EXPECT_EQ(runSecond({"-FECHAR"}), 0);
+  ASSERT_TRUE(first.waitForFinished(30000)) << inst.logMessages().join(u'\n').toStdString();
+  EXPECT_EQ(first.exitCode(), 0);
 }
 
 }  // namespace
