@@ -130,12 +130,16 @@ TEST_F(SecondCopyTest, AnotherUserCannotCloseTheProgram)
                "import socket,sys\n"
                "s=socket.socket(socket.AF_UNIX)\n"
                "s.connect(sys.argv[1])\n"
-               "s.sendall(b'msgPleitorFechar\\n')\n"
-               "print('sent')\n",
+               "print('connected', flush=True)\n"
+               "try:\n"
+               "    s.sendall(b'msgPleitorFechar\\n')\n"
+               "except OSError:\n"
+               "    pass\n",
                socket});
   ASSERT_TRUE(other.waitForFinished(10000));
   const QString said = QString::fromUtf8(other.readAll());
-  EXPECT_TRUE(said.contains(QStringLiteral("sent"))) << said.toStdString();  // it did reach the program
+  // It reached the program (which may drop it before the message is out).
+  EXPECT_TRUE(said.contains(QStringLiteral("connected"))) << said.toStdString();
   // The runtime folder as it was (the copies below check it is the user's alone).
   QFile::setPermissions(inst.root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QThread::msleep(1500);
