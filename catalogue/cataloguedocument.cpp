@@ -16,6 +16,15 @@ const char* const kCannotOpen = QT_TRANSLATE_NOOP("CatalogueDocument", "Não foi
 //: The court catalogue is not well-formed XML: line, column, parser's reason.
 const char* const kBadXml = QT_TRANSLATE_NOOP("CatalogueDocument", "XML inválido na linha %1, coluna %2: %3");
 
+//: The court catalogue nests elements deeper than any catalogue does:
+//: the limit, line.
+const char* const kTooDeep =
+    QT_TRANSLATE_NOOP("CatalogueDocument", "Catálogo de órgãos inválido: elementos aninhados além de %1 níveis (linha %2)");
+
+// Far more than a catalogue needs (it has four levels); a file nested deeper
+// is refused before the tree, whose walks and destruction recurse, grows.
+constexpr int kMaxDepth = 64;
+
 const QString kCourt = QStringLiteral("orgao");
 const QString kId = QStringLiteral("id");
 
@@ -50,9 +59,12 @@ CatalogueDocument CatalogueDocument::parse(const QByteArray& xml)
   CatalogueDocument doc;
   QXmlStreamReader reader(xml);
   CatalogueElement* current = doc.root_.get();
+  int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
     case QXmlStreamReader::StartElement: {
+      if (++depth > kMaxDepth)
+        throw CatalogueError(tr(kTooDeep).arg(kMaxDepth).arg(reader.lineNumber()));
       auto element = std::make_unique<CatalogueElement>();
       element->name_ = reader.name().toString();
       for (const QXmlStreamAttribute& a : reader.attributes())
@@ -63,6 +75,7 @@ CatalogueDocument CatalogueDocument::parse(const QByteArray& xml)
       break;
     }
     case QXmlStreamReader::EndElement:
+      --depth;
       current->text_ = current->text_.trimmed();
       current = current->parent_;
       break;

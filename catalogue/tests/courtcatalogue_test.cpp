@@ -158,6 +158,24 @@ TEST_F(CatalogueTest, DuplicatesAndCourtZeroEndTheBuildAndTheFirstEntryWins)
   EXPECT_EQ(c.codigoOrgao(QStringLiteral("Zero")), -1);
 }
 
+// A catalogue nested 300 000 levels deep (2 MB) is refused with its reason,
+// read and checked alike; nothing overflows the stack.
+TEST_F(CatalogueTest, DeeplyNestedFileIsRefused)
+{
+  QByteArray xml = "<orgaos>";
+  for (int i = 0; i < 300000; ++i)
+    xml += "<x>";
+  for (int i = 0; i < 300000; ++i)
+    xml += "</x>";
+  xml += "</orgaos>";
+  load(xml);
+  EXPECT_FALSE(result.readable);
+  EXPECT_TRUE(result.error.contains(QStringLiteral("aninhados além de 64 níveis"))) << result.error.toStdString();
+  const CourtCatalogue::ReadResult checked = CourtCatalogue::check(dir.filePath(QStringLiteral("orgaos.xml")));
+  EXPECT_FALSE(checked.readable);
+  EXPECT_EQ(checked.error, result.error);
+}
+
 TEST_F(CatalogueTest, ReadFailures)
 {
   // An id that is not a number: the lists built so far stay, the read fails.
