@@ -11,6 +11,7 @@
 #include "core/version.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 
@@ -139,8 +140,16 @@ Principal::StartOutcome Principal::start()
     return StartOutcome::Terminate;
   }
   loadSettings();
+  // The robot's settings: the user's copy with the proxy's credentials, named
+  // to the robot (a child of this process) by the environment; the shared
+  // installation gets a copy without them.
   QString error;
-  if (!proxy_.writeRobotSettings(ProxySettings::robotSettingsPath(config_.parentDir()), &error))
+  const QString settings = ProxySettings::robotSettingsPath(config_.localDir());
+  if (proxy_.writeRobotSettings(settings, &error))
+    qputenv(ProxySettings::kSettingsVariable, QFile::encodeName(settings));
+  else
+    log(QStringLiteral("Erro gravando settings.xml do robot: ") + error);
+  if (!proxy_.writeRobotSettings(ProxySettings::sharedRobotSettingsPath(config_.parentDir()), &error, false))
     log(QStringLiteral("Erro gravando settings.xml do robot: ") + error);
   signInToControlService();
   refreshSystemFiles();

@@ -38,12 +38,17 @@ QNetworkProxy ProxySettings::networkProxy() const
   return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port), user, password);
 }
 
-QString ProxySettings::robotSettingsPath(const QString& parentDir)
+QString ProxySettings::robotSettingsPath(const QString& localDir)
+{
+  return localDir + QStringLiteral("robot/settings.xml");
+}
+
+QString ProxySettings::sharedRobotSettingsPath(const QString& parentDir)
 {
   return parentDir + QStringLiteral("java/.m2/settings.xml");
 }
 
-QByteArray ProxySettings::robotSettingsXml() const
+QByteArray ProxySettings::robotSettingsXml(bool withCredentials) const
 {
   QByteArray out;
   QXmlStreamWriter w(&out);
@@ -63,8 +68,10 @@ QByteArray ProxySettings::robotSettingsXml() const
     w.writeTextElement(kSettingsNamespace, QStringLiteral("id"), QStringLiteral("Pleitor"));
     w.writeTextElement(kSettingsNamespace, QStringLiteral("active"), QStringLiteral("true"));
     w.writeTextElement(kSettingsNamespace, QStringLiteral("protocol"), QStringLiteral("http"));
-    w.writeTextElement(kSettingsNamespace, QStringLiteral("username"), user);
-    w.writeTextElement(kSettingsNamespace, QStringLiteral("password"), password);
+    if (withCredentials) {
+      w.writeTextElement(kSettingsNamespace, QStringLiteral("username"), user);
+      w.writeTextElement(kSettingsNamespace, QStringLiteral("password"), password);
+    }
     w.writeTextElement(kSettingsNamespace, QStringLiteral("host"), host);
     w.writeTextElement(kSettingsNamespace, QStringLiteral("port"), QString::number(port));
     w.writeTextElement(kSettingsNamespace, QStringLiteral("nonProxyHosts"), QStringLiteral("localhost"));
@@ -76,7 +83,7 @@ QByteArray ProxySettings::robotSettingsXml() const
   return out;
 }
 
-bool ProxySettings::writeRobotSettings(const QString& path, QString* error) const
+bool ProxySettings::writeRobotSettings(const QString& path, QString* error, bool withCredentials) const
 {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     if (error)
@@ -86,7 +93,7 @@ bool ProxySettings::writeRobotSettings(const QString& path, QString* error) cons
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) ||
       !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      file.write(robotSettingsXml()) < 0 || !file.commit()) {
+      file.write(robotSettingsXml(withCredentials)) < 0 || !file.commit()) {
     if (error)
       *error = file.errorString();
     return false;

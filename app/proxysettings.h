@@ -1,6 +1,10 @@
 // The proxy the program's own HTTP requests go through, as the settings
-// describe it, and the robot's copy of it: the Maven settings file that the
-// robot reads at "java/.m2/settings.xml" under the parent directory.
+// describe it, and the robot's copy of it: the Maven settings file the robot
+// reads. With the proxy's password it lives in the user's own local folder
+// ("robot/settings.xml", owner only), named to the robot by the environment
+// variable PLEITOR_ROBOT_SETTINGS; the shared installation's
+// "java/.m2/settings.xml" (for start scripts that read only that one) never
+// holds a password.
 #pragma once
 
 #include <QNetworkProxy>
@@ -25,18 +29,21 @@ struct ProxySettings {
   // stored proxy when the mode is above 0, else no proxy.
   QNetworkProxy networkProxy() const;
 
-  // Where the robot looks for its settings.
-  static QString robotSettingsPath(const QString& parentDir);
+  // Where the robot's settings are: the user's own copy, with the proxy's
+  // credentials, and the installation's shared copy, without them.
+  static QString robotSettingsPath(const QString& localDir);
+  static QString sharedRobotSettingsPath(const QString& parentDir);
+  static constexpr const char* kSettingsVariable = "PLEITOR_ROBOT_SETTINGS";
 
   // The robot's settings document (Maven settings, schema 1.1.0): local
   // repository "${VEXMAR_HOME}/java/.m2/repo", not interactive, and one
   // active http proxy "Pleitor" (non-proxy hosts "localhost") only when the
   // mode is above 0 and a host is set.
-  QByteArray robotSettingsXml() const;
+  QByteArray robotSettingsXml(bool withCredentials = true) const;
 
   // Writes robotSettingsXml() to `path` (folders created, readable by the
   // owner only: it may hold the proxy password). False with the reason.
-  bool writeRobotSettings(const QString& path, QString* error = nullptr) const;
+  bool writeRobotSettings(const QString& path, QString* error = nullptr, bool withCredentials = true) const;
 };
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "core/error.h"
 #include "core/secretstore.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 
 #include <type_traits>
@@ -88,6 +89,10 @@ TEST_F(PrincipalTest, StartUpRunsItsStepsInOrderAndLeavesTheProgramReady)
   };
   config = std::make_unique<core::TConfig>(inst.environment());
   config->setShowLog(true);
+  config->setProxyMode(2);
+  config->setProxyHost(QStringLiteral("proxy.escritorio"));
+  config->setProxyUser(QStringLiteral("ana"));
+  config->setProxyPassword(QStringLiteral("senha-do-proxy"));
   principal = std::make_unique<Principal>(*config, inst.prompt, services.links(), QStringList{"-TESTE", "-HOMOLOG"});
   QObject::connect(principal.get(), &Principal::splashText, [&](const QString& t) { splash << t; });
   QSignalSpy finished(principal.get(), &Principal::splashFinished);
@@ -115,7 +120,17 @@ TEST_F(PrincipalTest, StartUpRunsItsStepsInOrderAndLeavesTheProgramReady)
   EXPECT_EQ(principal->consultaHint(), "Aguarde. Inicializando atualizador de processos...");
   EXPECT_TRUE(principal->timerActive());
   // The robot's proxy file and the desktop shortcut are there.
-  EXPECT_TRUE(QFileInfo::exists(app::ProxySettings::robotSettingsPath(inst.parentDir())));
+  EXPECT_TRUE(QFileInfo::exists(app::ProxySettings::robotSettingsPath(config->localDir())));
+  EXPECT_TRUE(QFileInfo::exists(app::ProxySettings::sharedRobotSettingsPath(inst.parentDir())));
+  EXPECT_EQ(qgetenv(app::ProxySettings::kSettingsVariable),
+            QFile::encodeName(app::ProxySettings::robotSettingsPath(config->localDir())));
+  // No file of the shared installation holds the proxy's password.
+  QDirIterator files(inst.parentDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile f(files.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    EXPECT_FALSE(f.readAll().contains("senha-do-proxy")) << f.fileName().toStdString();
+  }
   EXPECT_TRUE(QFileInfo::exists(inst.desktopDir() + "/Pleitor.desktop"));
   // The session is open: the run counter counts this run.
   EXPECT_TRUE(principal->dados()->opened());

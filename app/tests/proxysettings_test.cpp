@@ -116,9 +116,14 @@ TEST(ProxySettings, FromTheSettingsAndIntoTheHttpClient)
   config.setProxyPort("8080");
   EXPECT_EQ(ProxySettings::from(config).port, 8080);
 
-  // Written under the parent directory, for the owner only.
-  const QString path = ProxySettings::robotSettingsPath(config.parentDir());
-  EXPECT_EQ(path, config.parentDir() + "java/.m2/settings.xml");
+  // The copy with the credentials in the user's own folder, for the owner
+  // only; the shared installation's copy never holds them.
+  const QString path = ProxySettings::robotSettingsPath(config.localDir());
+  EXPECT_EQ(path, config.localDir() + "robot/settings.xml");
+  EXPECT_FALSE(p.robotSettingsXml(false).contains("segredo"));
+  EXPECT_FALSE(p.robotSettingsXml(false).contains("ana"));
+  EXPECT_TRUE(p.robotSettingsXml(false).contains("proxy.local"));
+  EXPECT_TRUE(p.robotSettingsXml().contains("segredo"));
   QString error;
   ASSERT_TRUE(p.writeRobotSettings(path, &error)) << error.toStdString();
   QFile f(path);

@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace robotplx {
@@ -32,7 +33,13 @@ void Robot::record(const QString& prefix, const QString& line)
 {
   if (!transcript_.isOpen())
     return;
-  transcript_.write((prefix + line + u'\n').toUtf8());
+  // The account's password never reaches the transcript, as the program's
+  // own trace keeps it out.
+  // The header's item {"c":"USUARIO","v":"user/password"}.
+  static const QRegularExpression password(QStringLiteral("(\"c\":\"USUARIO\",\"v\":\"[^/\"]*/)[^\"]*"));
+  QString shown = line;
+  shown.replace(password, QStringLiteral("\\1******"));
+  transcript_.write((prefix + shown + u'\n').toUtf8());
   transcript_.flush();
 }
 

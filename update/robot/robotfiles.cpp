@@ -50,7 +50,7 @@ if [ -f "$ROBOT_DIR/parametrosRobot.sh" ]; then
 fi
 export SAIDA_FORMATO_NOVO ROBOTP1 ROBOTP2 ROBOTP3 ROBOTP4 ROBOTP5
 
-exec "$VEXMAR_HOME/java/maven/bin/mvn" -s "$VEXMAR_HOME/java/.m2/settings.xml" -U \
+exec "$VEXMAR_HOME/java/maven/bin/mvn" -s "${PLEITOR_ROBOT_SETTINGS:-$VEXMAR_HOME/java/.m2/settings.xml}" -U \
   -f "$ROBOT_DIR/robotPleitor.xml" exec:exec -Dnum.port="$1" \
   > "$VEXMAR_HOME/logs/robot/stdout$COMPUTERNAME.txt" 2>&1
 )SH";

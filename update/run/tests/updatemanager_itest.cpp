@@ -109,7 +109,7 @@ TEST_F(UpdateRun, WholeRunThroughTheRobot)
   EXPECT_TRUE(got[0].startsWith(QStringLiteral("PLX ")));
   EXPECT_EQ(headerItems(got[1], "tribunais"), (QStringList{"T26=2", "T7=1"}));
   EXPECT_EQ(headerItems(got[1], "principal"),
-            (QStringList{"USUARIO=escritorio/" + kPassword, "maquina=estacao-1", "VERSAO=" + got[0].mid(4),
+            (QStringList{"USUARIO=escritorio/******", "maquina=estacao-1", "VERSAO=" + got[0].mid(4),
                          "autoCaptcha=true", "autoRecaptcha=true"}));
   EXPECT_EQ((QStringList{requestKey(got[2]), requestKey(got[3]), requestKey(got[4])}),
             (QStringList{"26:11:CNJ.0001", "26:12:CNJ.0002", "7:30:PROC.5"}));
