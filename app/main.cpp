@@ -1,5 +1,6 @@
 // The Pleitor program.
 #include "app/qttranslations.h"
+#include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
 
 #include <QApplication>
@@ -17,5 +18,7 @@ int main(int argc, char* argv[])
   app::PleitorProgram program(std::move(options));
   if (const std::optional<int> exitCode = program.start())
     return *exitCode;
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // An unattended run that left the data failing the check ends with 1.
+  return status != 0 ? status : (program.principal() ? program.principal()->exitCode() : 0);
 }

@@ -498,7 +498,15 @@ void Principal::shutdown(int treeWidth, storage::ProgressReporter* progress)
     const storage::IntegrityReport report = dados_->integrityCheck(progress);
     if (progress)
       progress->finish();
-    if (!report.passed) {
+    if (!report.passed && unattended()) {
+      // Nobody is there to answer the recovery window: say what it would
+      // have shown and end with a failure status.
+      log(QStringLiteral("Foram encontrados problemas nos dados; a janela de recuperação não foi exibida "
+                         "(execução sem usuário). Execute a recuperação ao abrir o Pleitor."));
+      for (const QString& problem : report.problems.mid(0, 20))
+        log(problem);
+      exitCode_ = 1;
+    } else if (!report.passed) {
       services_.backup.showRecoveryWindow();
     } else if (config_.changedSinceBackup() && config_.backupOnExit()) {
       if (services_.backup.exitBackup())
@@ -518,6 +526,10 @@ void Principal::shutdown(int treeWidth, storage::ProgressReporter* progress)
 }
 
 // ---- helpers --------------------------------------------------------------------------------
+
+// A run nobody watches: started to update and close at its end (the
+// headless demo runs so as well).
+bool Principal::unattended() const { return config_.flags().closeAtEnd; }
 
 void Principal::log(const QString& message)
 {

@@ -121,6 +121,9 @@ public:
   // The close handler. `treeWidth` is the tree panel's width.
   void shutdown(int treeWidth, storage::ProgressReporter* progress);
   bool shutDown() const { return shutDown_; }
+  // The program's exit status: 1 when an unattended run ended with data
+  // that failed the check (the recovery window was not shown), else 0.
+  int exitCode() const { return exitCode_; }
 
   // Addresses of our pages.
   static QUrl manualUrl();
@@ -145,6 +148,7 @@ signals:
 
 private:
   void log(const QString& message);
+  bool unattended() const;
   void setTitle(const QString& title);
   void setConsulta(int image, const QString& hint);
   void loadSettings();
@@ -177,6 +181,7 @@ private:
   bool starting_ = true;          // until start() has returned
   QStringList pendingMessages_;   // arrived while starting
   bool shutDown_ = false;
+  int exitCode_ = 0;
 };
 
 }  // namespace app

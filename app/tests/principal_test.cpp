@@ -666,4 +666,29 @@ TEST_F(PrincipalTest, FailedIntegrityCheckShowsTheRecoveryWindowInsteadOfTheBack
   EXPECT_TRUE(inst.logHasMessage("Fim Ok - Fecha Pleitor"));
 }
 
+// Unattended ("-FECHANOFIM"), nobody would answer the recovery window: the
+// program logs what it found and ends with a failure status instead.
+TEST_F(PrincipalTest, UnattendedRunLogsDataProblemsInsteadOfWaitingOnTheRecoveryWindow)
+{
+  int recoveries = 0;
+  services.showRecoveryWindow = [&] { ++recoveries; };
+  ASSERT_EQ(start({"-CONSULTATODOS", "-FECHANOFIM"}), Principal::StartOutcome::Running);
+  storage::TmodDados& d = *principal->dados();
+  const int folder = d.folders().insertFolder("Família");
+  ASSERT_TRUE(d.lawsuits().insertLawsuit(folder, 26, "PJ.0000020-55.2022.8.17.0001"));
+  storage::DataSet& p = d.processo();
+  ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, 26, "PJ.0000020-55.2022.8.17.0001")));
+  p.edit();
+  p.setMemo(storage::processo::Tramita, "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
+  ASSERT_TRUE(p.post());
+
+  principal->shutdown(300, nullptr);
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_EQ(principal->exitCode(), 1);
+  EXPECT_TRUE(inst.logHasMessage(
+      "Foram encontrados problemas nos dados; a janela de recuperação não foi exibida (execução sem usuário). "
+      "Execute a recuperação ao abrir o Pleitor."));
+  EXPECT_TRUE(inst.logHasMessage("Fim Ok - Fecha Pleitor"));
+}
+
 }  // namespace
