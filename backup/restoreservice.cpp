@@ -113,6 +113,13 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
   dados.log(QString::fromLatin1(kLogStart).arg(archivePath));
   ArchiveProgress progress(c_.progress, tr(kProgress));
   try {
+    // An archive whose files would not fit is refused before anything is
+    // extracted (a small archive may declare gigabytes).
+    if (const std::optional<qint64> needed = declaredSize(archivePath)) {
+      const std::optional<qint64> free = c_.medium.freeSpace(dados.dataDir());
+      if (free && *needed > *free)
+        throw DiskFull(tr(kNoSpace), QStringLiteral("%1 bytes declared, %2 free").arg(*needed).arg(*free));
+    }
     StagingFolder staging(dados.dataDir());
     const QStringList staged = stage(archivePath, staging.path(), progress);
     std::unique_ptr<RestoreSwap> swap =
@@ -131,6 +138,25 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
     report(tr(kOther), QString::fromLocal8Bit(e.what()));
   }
   return nullptr;
+}
+
+// The bytes the restored files will take, as the archive declares them
+// (blocks of the files a restore writes); nothing when the archive cannot be
+// walked without asking for a volume (the extraction then tells).
+std::optional<qint64> RestoreService::declaredSize(const QString& archivePath)
+{
+  try {
+    TDescomprime reader(c_.medium, nullptr);
+    reader.open(archivePath);
+    qint64 total = 0;
+    BlockHeader block;
+    while (reader.nextBlock(block))
+      if (BackupFiles::find(block.name))
+        total += qint64(block.size);
+    return total;
+  } catch (const core::Error&) {
+    return std::nullopt;
+  }
 }
 
 // Extracts every block into the staging folder; returns the names written.

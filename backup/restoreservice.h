@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace core {
 class Prompt;
@@ -55,6 +56,7 @@ public:
   static QStringList setAsideNames();
 
 private:
+  std::optional<qint64> declaredSize(const QString& archivePath);
   QStringList stage(const QString& archivePath, const QString& stagingDir, ArchiveProgress& progress);
   void report(const QString& message, const QString& detail);
 

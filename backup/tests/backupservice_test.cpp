@@ -199,6 +199,22 @@ TEST_F(BackupServiceTest, RestoreWritesOnlyTheProgramsOwnFiles)
   EXPECT_TRUE(inst.logHas(QStringLiteral("Restauração: evil.sh ignorado (não pertence à cópia de segurança)")));
 }
 
+// An archive whose files would not fit the data folder's disk is refused
+// before anything is extracted: the data stays, no staging folder is left.
+TEST_F(BackupServiceTest, RestoreThatWouldNotFitIsRefusedBeforeExtracting)
+{
+  const QString archive = backupFile(QStringLiteral("Salva.dvs"));
+  ASSERT_TRUE(makeBackup(archive));
+  inst.prompt.clear();
+  const Snapshot before = dataNow();
+  test::QuotaMedium small(4096);  // far less than the tables take
+  EXPECT_FALSE(RestoreService(context(small)).restore(archive));
+  EXPECT_EQ(inst.prompt.texts(),
+            QStringList{QStringLiteral("Não foi possível completar a restauração, Espaço em disco insuficiente")});
+  EXPECT_EQ(small.room(), 4096);  // nothing was written
+  EXPECT_EQ(dataNow(), before);
+}
+
 TEST_F(BackupServiceTest, RoundTripOfARealDataDirectory)
 {
   const QString archive = backupFile(QStringLiteral("Salva.dvs"));
