@@ -85,11 +85,34 @@ bool RobotLink::verify(QTcpSocket& socket)
   for (qint64 pid : owners)
     ids << QString::number(pid);
   const QString who = ids.isEmpty() ? QStringLiteral("desconhecido (") + error + u')' : ids.join(u',');
-  const QString text = QStringLiteral("Conexão recusada: o processo ") + who +
-                       QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor.");
-  trace_.append(text);
-  log_(text);
+  logRefusal(QStringLiteral("Conexão recusada: o processo ") + who +
+             QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor."));
   return false;
+}
+
+void RobotLink::logRefusal(const QString& text)
+{
+  if (!refusalBurst_) {
+    refusalBurst_ = new QTimer(this);
+    refusalBurst_->setSingleShot(true);
+    refusalBurst_->setInterval(1000);
+    connect(refusalBurst_, &QTimer::timeout, this, &RobotLink::endRefusalBurst);
+  }
+  if (refusedInBurst_++ == 0) {
+    trace_.append(text);
+    log_(text);
+  }
+  refusalBurst_->start();  // a burst ends after a quiet second
+}
+
+void RobotLink::endRefusalBurst()
+{
+  if (refusedInBurst_ > 1) {
+    const QString text = QStringLiteral("Conexões recusadas ao RobotPlx em sequência: %1.").arg(refusedInBurst_);
+    trace_.append(text);
+    log_(text);
+  }
+  refusedInBurst_ = 0;
 }
 
 void RobotLink::onNewConnection()

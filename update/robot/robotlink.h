@@ -15,6 +15,7 @@
 #include "update/robot/lineaccumulator.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 
@@ -70,6 +71,10 @@ private:
   void onDisconnected();
   void drain(QTcpSocket* socket);
   bool verify(QTcpSocket& socket);
+  // A refused connection is logged once per burst: the first in full, the
+  // others counted and summed up when the burst is over.
+  void logRefusal(const QString& text);
+  void endRefusalBurst();
 
   LinkTrace& trace_;
   Log log_;
@@ -77,6 +82,8 @@ private:
   QPointer<QTcpSocket> client_;
   LineAccumulator accumulator_;
   qint64 robotPid_ = 0;
+  QTimer* refusalBurst_ = nullptr;
+  int refusedInBurst_ = 0;
 };
 
 }  // namespace update

@@ -260,6 +260,23 @@ TEST_F(UpdateRun, ConnectionFromAnotherProcessIsRefused)
   for (const QString& line : readLines(otherTranscript))
     EXPECT_FALSE(line.startsWith(QStringLiteral("< PLX")));
   EXPECT_TRUE(b.logHas(QStringLiteral("Conexão recusada: o processo ")));
+
+  // A flood of strangers is logged as one line and a summary, not a line each.
+  waitFor([] { return false; }, 1500);  // the refusals above end their burst
+  b.log.clear();
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  for (int i = 0; i < 100; ++i) {
+    flood.push_back(std::make_unique<QTcpSocket>());
+    flood.back()->connectToHost(QHostAddress::LocalHost, port);
+  }
+  ASSERT_TRUE(waitFor([&] { return b.logHas(QStringLiteral("Conexões recusadas ao RobotPlx em sequência: 100.")); },
+                      20000))
+      << b.log.join(u'\n').toStdString();
+  int lines = 0;
+  for (const QString& line : b.log)
+    lines += line.contains(QStringLiteral("Conexão recusada"));
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(b.manager->robot().isConnected());
   EXPECT_TRUE(b.logHas(QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor.")));
 
   // Our robot's link was not disturbed.
