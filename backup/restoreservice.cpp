@@ -7,6 +7,7 @@
 #include "backup/tdescomprime.h"
 
 #include "storage/tabledefinitions.h"
+#include "storage/restorejournal.h"
 #include "storage/tmoddados.h"
 
 #include "core/prompt.h"
@@ -113,6 +114,13 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
   dados.log(QString::fromLatin1(kLogStart).arg(archivePath));
   ArchiveProgress progress(c_.progress, tr(kProgress));
   try {
+    // Staging folders an extraction left behind (a crash before any file
+    // moved) go; a swap's own folders are its record's to decide.
+    if (const QString line = storage::RestoreJournal::recover(dados.dataDir()); !line.isEmpty())
+      dados.log(line);
+    for (const QString& left : QDir(dados.dataDir()).entryList({QStringLiteral("restauracao-*.tmp")},
+                                                                QDir::Dirs | QDir::NoDotAndDotDot))
+      platform::removeFolder(QDir(dados.dataDir()).filePath(left));
     // An archive whose files would not fit is refused before anything is
     // extracted (a small archive may declare gigabytes).
     if (const std::optional<qint64> needed = declaredSize(archivePath)) {
@@ -121,6 +129,25 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
         throw DiskFull(tr(kNoSpace), QStringLiteral("%1 bytes declared, %2 free").arg(*needed).arg(*free));
     }
     StagingFolder staging(dados.dataDir());
+    // The extraction is on record, so a crash during it is cleaned up at
+    // the next open; the swap writes its own record over this one.
+    struct ExtractionRecord {
+      QString dataDir;
+      ~ExtractionRecord()
+      {
+        const std::optional<storage::RestoreJournal::Record> r = storage::RestoreJournal::read(dataDir);
+        if (r && r->state == storage::RestoreJournal::State::Extracting)
+          storage::RestoreJournal::remove(dataDir);
+      }
+    } extractionRecord{dados.dataDir()};
+    {
+      storage::RestoreJournal::Record r;
+      r.state = storage::RestoreJournal::State::Extracting;
+      r.stagingDir = QFileInfo(staging.path()).fileName();
+      QString why;
+      if (!storage::RestoreJournal::write(dados.dataDir(), r, &why))
+        throw EFileError(5, QLatin1String(storage::RestoreJournal::kFileName), why);
+    }
     const QStringList staged = stage(archivePath, staging.path(), progress);
     std::unique_ptr<RestoreSwap> swap =
         RestoreSwap::apply(dados.dataDir(), staging.path(), staged, setAsideNames());

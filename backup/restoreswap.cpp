@@ -3,6 +3,8 @@
 #include "backup/archiveerrors.h"
 #include "backup/backupfiles.h"
 
+#include "storage/restorejournal.h"
+
 #include "platform/platform.h"
 
 #include <QDir>
@@ -46,11 +48,18 @@ std::unique_ptr<RestoreSwap> RestoreSwap::apply(const QString& dataDir, const QS
       managed << n;
   const QString keep = QDir(dataDir).filePath(
       QStringLiteral("restauracao-%1.ant").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))));
+  std::unique_ptr<RestoreSwap> swap(new RestoreSwap(dataDir, keep, managed));
+  swap->stagingName_ = QFileInfo(stagingDir).fileName();
+  // The record first: a keep folder never exists without one.
+  swap->record(storage::RestoreJournal::State::SettingAside);
   if (!platform::createPath(keep))
     throw EFileError(kMoveFailed, keep, QStringLiteral("cannot create ") + keep);
-  std::unique_ptr<RestoreSwap> swap(new RestoreSwap(dataDir, keep, managed));
   const QDir data(dataDir);
   const QDir kept(keep);
+  // The staged files on disk before anything moves (power loss).
+  for (const QString& name : staged)
+    platform::syncPath(QDir(stagingDir).filePath(name));
+  platform::syncPath(stagingDir);
   // Any exception from here on destroys the swap undecided: it rolls back.
   for (const QString& name : managed) {
     for (const QString& present : BackupFiles::matching(dataDir, name)) {
@@ -60,24 +69,52 @@ std::unique_ptr<RestoreSwap> RestoreSwap::apply(const QString& dataDir, const QS
       swap->kept_.push_back(present);
     }
   }
+  swap->record(storage::RestoreJournal::State::Placing);
   for (const QString& name : staged) {
     move(QDir(stagingDir).filePath(name), data.filePath(name));
     swap->movedIn_.push_back(name);
   }
+  platform::syncPath(dataDir);
+  swap->record(storage::RestoreJournal::State::Swapped);
   swap->complete_ = true;
   return swap;
+}
+
+void RestoreSwap::record(storage::RestoreJournal::State state)
+{
+  storage::RestoreJournal::Record r;
+  r.state = state;
+  r.keepDir = QFileInfo(keepDir_).fileName();
+  r.stagingDir = stagingName_;
+  r.managed = managed_;
+  r.kept = QStringList(kept_.begin(), kept_.end());
+  QString why;
+  if (!storage::RestoreJournal::write(dataDir_, r, &why))
+    throw EFileError(kMoveFailed, QLatin1String(storage::RestoreJournal::kFileName), why);
 }
 
 void RestoreSwap::commit()
 {
   decided_ = true;
   platform::removeFolder(keepDir_);
+  storage::RestoreJournal::remove(dataDir_);
 }
 
 void RestoreSwap::rollback()
 {
   decided_ = true;
+  // A swap that went through says it is being undone (its record said
+  // "swapped", which finishes); one that failed on the way already has the
+  // record of the step it stopped at.
+  if (complete_) {
+    try {
+      record(storage::RestoreJournal::State::Undoing);
+    } catch (const EFileError&) {
+      // The undo goes on.
+    }
+  }
   putBack();
+  storage::RestoreJournal::remove(dataDir_);
 }
 
 // Once apply() went through, every file under a managed name came after it

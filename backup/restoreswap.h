@@ -14,9 +14,13 @@
 //               moved back.
 // An object destroyed undecided rolls back.
 //
-// A program that dies between apply() and commit() leaves the keep folder;
-// it is never deleted by anyone but commit().
+// The swap keeps its record in the data folder (storage/restorejournal.h)
+// from before its first move until it is decided: a program that dies on
+// the way leaves it, and the next open of the session (or the admin
+// program) finishes or undoes the swap from it.
 #pragma once
+
+#include "storage/restorejournal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -51,10 +55,13 @@ public:
 private:
   RestoreSwap(QString dataDir, QString keepDir, QStringList managed);
   void putBack();
+  // Writes the swap's record in `state`; throws EFileError.
+  void record(storage::RestoreJournal::State state);
 
   QString dataDir_;
   QString keepDir_;
   QStringList managed_;
+  QString stagingName_;
   std::vector<QString> kept_;     // names moved into the keep folder
   std::vector<QString> movedIn_;  // staged names moved into the data directory
   bool complete_ = false;         // apply() went through

@@ -7,9 +7,11 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +119,20 @@ bool peerIsSameUser(qintptr localSocketDescriptor)
   if (::getsockopt(int(localSocketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
     return false;
   return peer.uid == ::geteuid();
+}
+
+void syncPath(const QString& path)
+{
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool processRunning(qint64 pid)
+{
+  return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 }  // namespace platform

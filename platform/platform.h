@@ -31,6 +31,14 @@ bool createPath(const QString& path, QString* error = nullptr);
 // replaced. On failure `error` (when given) gets the system's reason.
 bool moveFile(const QString& from, const QString& to, QString* error = nullptr);
 
+// True while a process with this id runs on this machine.
+bool processRunning(qint64 pid);
+
+// Flushes a file, or a folder's entries, to the disk (before renames that
+// commit work, so a power loss finds either the old or the new state).
+// Failures are ignored.
+void syncPath(const QString& path);
+
 // True when the process at the other end of a connected local (Unix domain)
 // socket runs as the same user as this one.
 bool peerIsSameUser(qintptr localSocketDescriptor);

@@ -1,5 +1,6 @@
 #include "storage/fieldnames.h"
 #include "storage/tmoddados.h"
+#include "storage/restorejournal.h"
 
 #include "storage/clientrecords.h"
 #include "storage/clippingrecords.h"
@@ -33,6 +34,9 @@ const char* const kIncomplete =
 const char* const kLogFailed = QT_TRANSLATE_NOOP("TmodDados", "Erro criando o arquivo de Log. [%1]");
 const char* const kCaptionAttention = QT_TRANSLATE_NOOP("TmodDados", "Atenção");
 const char* const kCreateNew = QT_TRANSLATE_NOOP("TmodDados", "Banco de dados não encontrado. Deseja criar um novo?");
+const char* const kRestoreLeft = QT_TRANSLATE_NOOP(
+    "TmodDados", "As tabelas não estão em %1, mas ali há pastas de uma restauração (restauracao-*). "
+                 "Um banco de dados novo não será criado: procure o suporte para recuperar esses dados.");
 const char* const kCaptionUpdateFailed = QT_TRANSLATE_NOOP("TmodDados", "Falha na atualização do banco de dados");
 const char* const kCloseOthers = QT_TRANSLATE_NOOP(
     "TmodDados", "Pode ser necessário fechar todas as instâncias do Pleitor na rede e reiniciar o programa");
@@ -161,9 +165,19 @@ void TmodDados::installEvents()
 
 // ---- session -------------------------------------------------------------------
 
+void TmodDados::finishInterruptedRestore()
+{
+  const QString line = RestoreJournal::recover(dataDir());
+  if (!line.isEmpty())
+    log(line);
+}
+
 TmodDados::OpenOutcome TmodDados::openSession()
 {
   closeAll();
+  // A restore a crash interrupted is finished or undone before anything
+  // reads the tables.
+  finishInterruptedRestore();
   const bool shared = sharedMode();
   defaultExclusive_ = !shared;
   if (!shared && !lock_.probe()) {
@@ -282,6 +296,12 @@ bool TmodDados::openAtStart(TableId id)
         if (id == TableId::Pasta) {
           if (QFileInfo::exists(TableDefinitions::tablePath(dataDir(), TableId::Processo)))
             break;
+          // The data of a restore that could not be put back is not an
+          // empty folder: never offer to start a new database over it.
+          if (RestoreJournal::restoreFoldersPresent(dataDir())) {
+            prompt_.error(tr(kCaptionAttention), tr(kRestoreLeft).arg(QDir::toNativeSeparators(dataDir())));
+            return false;
+          }
           if (!prompt_.askYesNo(tr(kCaptionAttention), tr(kCreateNew)))
             return false;
         }
@@ -375,6 +395,7 @@ void TmodDados::deleteWorkingTable()
 
 IntegrityReport TmodDados::integrityCheck(ProgressReporter* progress)
 {
+  finishInterruptedRestore();
   return IntegrityCheck(*this).run(progress);
 }
 

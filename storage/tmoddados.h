@@ -186,6 +186,7 @@ private:
   friend class Reorganisation;
 
   void startLog();
+  void finishInterruptedRestore();
   bool openAllTables();
   bool openAtStart(TableId id);
   bool structureCheck();

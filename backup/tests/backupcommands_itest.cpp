@@ -2,7 +2,9 @@
 #include "storage/tests/sessionfixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,41 @@ TEST_F(BackupCommandsTest, BackupTestAndRestoreFromTheCommandLine)
   // The tables opened on the restored files, rebuilding their indexes.
   EXPECT_TRUE(QFileInfo::exists(inst.dataFile(QStringLiteral("processo.cdx"))));
   EXPECT_EQ(pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("check")}).exitCode, 0);
+}
+
+// A restore killed (SIGKILL) at moments spread over its whole run: the next
+// check finds the data complete without asking anything, and leaves no
+// staging or keep folder and no swap record behind.
+TEST_F(BackupCommandsTest, ARestoreKilledAtAnyMomentLeavesCompleteData)
+{
+  Outcome r = pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("backup"), file(QStringLiteral("Salva"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QString processo = inst.dataFile(QStringLiteral("processo.dbf"));
+  const QByteArray good = hashOf(processo);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), inst.root.filePath(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), inst.root.filePath(QStringLiteral("home/data")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), inst.root.filePath(QStringLiteral("home/config")));
+  for (int delay = 0; delay <= 600; delay += 40) {
+    SCOPED_TRACE(delay);
+    QProcess restore;
+    restore.setProcessEnvironment(env);
+    restore.start(QStringLiteral(PLEITOR_BINARY_DIR "/tools/pleitorctl/pleitorctl"),
+                  {QStringLiteral("--dir"), inst.programDir, QStringLiteral("restore"), file(QStringLiteral("Salva.dvs")),
+                   QStringLiteral("--yes")});
+    ASSERT_TRUE(restore.waitForStarted(10000));
+    QThread::msleep(delay);
+    restore.kill();
+    restore.waitForFinished(10000);
+
+    r = pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("check")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Deseja criar um novo"))) << r.err.toStdString();
+    EXPECT_EQ(hashOf(processo), good);
+    const QStringList left = QDir(inst.dataDir()).entryList({QStringLiteral("restauracao*")},
+                                                            QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+  }
 }
 
 }  // namespace
