@@ -40,10 +40,15 @@ bool ArchiveTest::run(const QString& archivePath)
     reader.setProgress([&progress](int percent) { progress.filePercent(percent); });
     QStringList names;
     BlockHeader block;
+    files_ = 0;
+    totalSize_ = 0;
     while (reader.nextBlock(block)) {
       progress.startFile(block.name);
       reader.extract();
+      if (!names.contains(block.name))
+        ++files_;
       names << block.name;
+      totalSize_ += qint64(block.size);
     }
     BackupFiles::requireMandatory(names);
   } catch (const EFileError& e) {

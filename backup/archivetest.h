@@ -36,8 +36,14 @@ public:
 
   // True when the archive is sound.
   bool run(const QString& archivePath);
+  // What the last sound archive holds: its files and the bytes they take
+  // once restored (what a restore needs on the disk).
+  int files() const { return files_; }
+  qint64 totalSize() const { return totalSize_; }
 
 private:
+  int files_ = 0;
+  qint64 totalSize_ = 0;
   void fail(const QString& message, const QString& detail);
 
   core::Prompt& prompt_;

@@ -91,7 +91,12 @@ bool DiskMedium::makeFolder(const QString& path, QString* error) { return platfo
 
 bool DiskMedium::rename(const QString& from, const QString& to, QString* error)
 {
-  return platform::moveFile(from, to, error);
+  // The file's bytes on the disk before its name commits it (power loss).
+  platform::syncPath(from);
+  if (!platform::moveFile(from, to, error))
+    return false;
+  platform::syncPath(QFileInfo(to).absolutePath());
+  return true;
 }
 
 bool DiskMedium::remove(const QString& path) { return QFile::remove(path); }

@@ -61,6 +61,11 @@ TEST_F(BackupCommandsTest, BackupTestAndRestoreFromTheCommandLine)
   r = pleitorctl({QStringLiteral("test"), file(QStringLiteral("Salva.dvs"))});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains(QStringLiteral("Sua cópia de segurança está OK !")));
+  // With what a restore of it needs on the disk.
+  qint64 saved = 0;
+  for (const QString& name : QDir(inst.dataDir()).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.fpt")}, QDir::Files))
+    saved += QFileInfo(inst.dataFile(name)).size();
+  EXPECT_TRUE(r.out.contains(QStringLiteral(", total: %1 bytes").arg(saved))) << r.out.toStdString();
 
   // A damaged copy fails the test and the restore, which changes nothing.
   QFile::copy(file(QStringLiteral("Salva.dvs")), file(QStringLiteral("cut.dvs")));

@@ -120,7 +120,11 @@ int runBackupCommand(const QStringList& args, QTextStream& out, QTextStream& err
   if (!args.isEmpty() && args.at(0) == QLatin1String("test")) {
     if (args.size() != 2)
       return usage(err);
-    return backup::ArchiveTest(messages, disk).run(archivePath(args.at(1))) ? 0 : 1;
+    backup::ArchiveTest test(messages, disk);
+    if (!test.run(archivePath(args.at(1))))
+      return 1;
+    out << "files: " << test.files() << ", total: " << test.totalSize() << " bytes" << Qt::endl;
+    return 0;
   }
   const bool backupCommand = args.size() == 4 && args.at(2) == QLatin1String("backup");
   const bool restoreCommand =
