@@ -76,6 +76,7 @@ void RobotLink::setMaxLineBytes(qsizetype bytes)
 
 bool RobotLink::verify(QTcpSocket& socket)
 {
+  ++verifications_;
   QString error;
   const QList<qint64> owners = platform::peerProcessIds(socket.socketDescriptor(), &error);
   for (qint64 pid : owners)
@@ -119,6 +120,14 @@ void RobotLink::onNewConnection()
 {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     trace_.append(QStringLiteral("available"));
+    // A flood: refused without the look-up until it is over (the robot's own
+    // connection tries again).
+    if (refusedInBurst_ >= kVerifiedPerBurst) {
+      socket->abort();
+      socket->deleteLater();
+      logRefusal(QString());
+      continue;
+    }
     if (!verify(*socket)) {
       socket->abort();
       socket->deleteLater();

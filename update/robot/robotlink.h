@@ -59,6 +59,12 @@ public:
   // Limits the accumulator (tests).
   void setMaxLineBytes(qsizetype bytes);
 
+  // Connections whose owner was looked up (the look-up reads every
+  // process's open files): within one burst of refusals only the first
+  // kVerifiedPerBurst are; the rest are refused unread until it ends.
+  static constexpr int kVerifiedPerBurst = 20;
+  int verifications() const { return verifications_; }
+
 signals:
   void replacing();  // a verified robot connects while a link is up
   void connected();  // a verified robot is the current link
@@ -84,6 +90,7 @@ private:
   qint64 robotPid_ = 0;
   QTimer* refusalBurst_ = nullptr;
   int refusedInBurst_ = 0;
+  int verifications_ = 0;
 };
 
 }  // namespace update

@@ -264,6 +264,7 @@ TEST_F(UpdateRun, ConnectionFromAnotherProcessIsRefused)
   // A flood of strangers is logged as one line and a summary, not a line each.
   waitFor([] { return false; }, 1500);  // the refusals above end their burst
   b.log.clear();
+  const int verifiedBefore = b.manager->robot().link().verifications();
   std::vector<std::unique_ptr<QTcpSocket>> flood;
   for (int i = 0; i < 100; ++i) {
     flood.push_back(std::make_unique<QTcpSocket>());
@@ -276,6 +277,8 @@ TEST_F(UpdateRun, ConnectionFromAnotherProcessIsRefused)
   for (const QString& line : b.log)
     lines += line.contains(QStringLiteral("Conexão recusada"));
   EXPECT_EQ(lines, 1);
+  // Only the first of the burst had their owner looked up.
+  EXPECT_LE(b.manager->robot().link().verifications() - verifiedBefore, RobotLink::kVerifiedPerBurst);
   EXPECT_TRUE(b.manager->robot().isConnected());
   EXPECT_TRUE(b.logHas(QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor.")));
 
