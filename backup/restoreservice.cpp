@@ -114,13 +114,10 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
   dados.log(QString::fromLatin1(kLogStart).arg(archivePath));
   ArchiveProgress progress(c_.progress, tr(kProgress));
   try {
-    // Staging folders an extraction left behind (a crash before any file
-    // moved) go; a swap's own folders are its record's to decide.
+    // What an interrupted restore left (its swap, its staging folders) is
+    // dealt with first.
     if (const QString line = storage::RestoreJournal::recover(dados.dataDir()); !line.isEmpty())
       dados.log(line);
-    for (const QString& left : QDir(dados.dataDir()).entryList({QStringLiteral("restauracao-*.tmp")},
-                                                                QDir::Dirs | QDir::NoDotAndDotDot))
-      platform::removeFolder(QDir(dados.dataDir()).filePath(left));
     // An archive whose files would not fit is refused before anything is
     // extracted (a small archive may declare gigabytes).
     if (const std::optional<qint64> needed = declaredSize(archivePath)) {
@@ -130,13 +127,13 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
     }
     StagingFolder staging(dados.dataDir());
     // The extraction is on record, so a crash during it is cleaned up at
-    // the next open; the swap writes its own record over this one.
+    // the next open; once the swap runs, the record is the swap's.
     struct ExtractionRecord {
       QString dataDir;
+      bool handedOver = false;
       ~ExtractionRecord()
       {
-        const std::optional<storage::RestoreJournal::Record> r = storage::RestoreJournal::read(dataDir);
-        if (r && r->state == storage::RestoreJournal::State::Extracting)
+        if (!handedOver)
           storage::RestoreJournal::remove(dataDir);
       }
     } extractionRecord{dados.dataDir()};
@@ -151,6 +148,7 @@ std::unique_ptr<RestoreSwap> RestoreService::restore(const QString& archivePath)
     const QStringList staged = stage(archivePath, staging.path(), progress);
     std::unique_ptr<RestoreSwap> swap =
         RestoreSwap::apply(dados.dataDir(), staging.path(), staged, setAsideNames());
+    extractionRecord.handedOver = true;
     swap->archivePath = archivePath;
     swap->archiveDate = QFileInfo(archivePath).lastModified();
     dados.log(QLatin1String(kLogDone));

@@ -64,6 +64,20 @@ protected:
     ASSERT_TRUE(p.post());
   }
 
+  // A lawsuit whose history memo carries another lawsuit's header: the
+  // integrity check at shutdown fails.
+  void damageAHistory()
+  {
+    storage::TmodDados& d = *principal->dados();
+    const int folder = d.folders().insertFolder("Família");
+    ASSERT_TRUE(d.lawsuits().insertLawsuit(folder, 26, "PJ.0000020-55.2022.8.17.0001"));
+    storage::DataSet& p = d.processo();
+    ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, 26, "PJ.0000020-55.2022.8.17.0001")));
+    p.edit();
+    p.setMemo(storage::processo::Tramita, "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
+    ASSERT_TRUE(p.post());
+  }
+
   FakeUpdateManager manager;
   app::test::ScriptedServices services{inst, manager};
   QStringList calls;
@@ -649,15 +663,7 @@ TEST_F(PrincipalTest, FailedIntegrityCheckShowsTheRecoveryWindowInsteadOfTheBack
     return true;
   };
   ASSERT_EQ(start(), Principal::StartOutcome::Running);
-  storage::TmodDados& d = *principal->dados();
-  const int folder = d.folders().insertFolder("Família");
-  ASSERT_TRUE(d.lawsuits().insertLawsuit(folder, 26, "PJ.0000020-55.2022.8.17.0001"));
-  // A history memo that carries another lawsuit's header.
-  storage::DataSet& p = d.processo();
-  ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, 26, "PJ.0000020-55.2022.8.17.0001")));
-  p.edit();
-  p.setMemo(storage::processo::Tramita, "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
-  ASSERT_TRUE(p.post());
+  damageAHistory();
   config->setChangedSinceBackup(true);
 
   principal->shutdown(300, nullptr);
@@ -673,14 +679,7 @@ TEST_F(PrincipalTest, UnattendedRunLogsDataProblemsInsteadOfWaitingOnTheRecovery
   int recoveries = 0;
   services.showRecoveryWindow = [&] { ++recoveries; };
   ASSERT_EQ(start({"-CONSULTATODOS", "-FECHANOFIM"}), Principal::StartOutcome::Running);
-  storage::TmodDados& d = *principal->dados();
-  const int folder = d.folders().insertFolder("Família");
-  ASSERT_TRUE(d.lawsuits().insertLawsuit(folder, 26, "PJ.0000020-55.2022.8.17.0001"));
-  storage::DataSet& p = d.processo();
-  ASSERT_TRUE(p.seek(core::lawsuitIndexKey(folder, 26, "PJ.0000020-55.2022.8.17.0001")));
-  p.edit();
-  p.setMemo(storage::processo::Tramita, "chave= " + core::lawsuitIndexKey(folder, 26, "OUTRO") + "&Tramita\r\n");
-  ASSERT_TRUE(p.post());
+  damageAHistory();
 
   principal->shutdown(300, nullptr);
   EXPECT_EQ(recoveries, 0);
