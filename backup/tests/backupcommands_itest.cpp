@@ -102,8 +102,8 @@ TEST_F(BackupCommandsTest, BackupTestAndRestoreFromTheCommandLine)
 }
 
 // A restore killed (SIGKILL) at moments spread over its whole run: the next
-// check finds the data complete without asking anything, and leaves no
-// staging or keep folder and no swap record behind.
+// check, or the program's next start, finds the data complete without asking
+// anything, and leaves no staging or keep folder and no swap record behind.
 TEST_F(BackupCommandsTest, ARestoreKilledAtAnyMomentLeavesCompleteData)
 {
   Outcome r = pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("backup"), file(QStringLiteral("Salva"))});
@@ -126,9 +126,19 @@ TEST_F(BackupCommandsTest, ARestoreKilledAtAnyMomentLeavesCompleteData)
     restore.kill();
     restore.waitForFinished(10000);
 
-    r = pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("check")});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QStringLiteral("Deseja criar um novo"))) << r.err.toStdString();
+    if ((delay / 40) % 2 == 0) {
+      r = pleitorctl({QStringLiteral("--dir"), inst.programDir, QStringLiteral("check")});
+      EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+      EXPECT_FALSE(r.err.contains(QStringLiteral("Deseja criar um novo"))) << r.err.toStdString();
+    } else {
+      // The program's next start: its session opens the data as they are,
+      // asking nothing.
+      inst.prompt.clear();
+      EXPECT_EQ(inst.dados().openSession(), storage::TmodDados::OpenOutcome::Opened);
+      EXPECT_TRUE(inst.prompt.messages().isEmpty()) << inst.prompt.texts().join(u'|').toStdString();
+      inst.dados().closeAll();
+      inst.endDados();
+    }
     EXPECT_EQ(hashOf(processo), good);
     const QStringList left = QDir(inst.dataDir()).entryList({QStringLiteral("restauracao*")},
                                                             QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);

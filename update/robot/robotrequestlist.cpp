@@ -10,6 +10,7 @@ namespace update {
 void RobotRequestList::clear()
 {
   lines_.clear();
+  requests_.clear();
   counts_.clear();
   unanswered_.clear();
 }
@@ -24,9 +25,19 @@ bool RobotRequestList::takeAnswered(int court, int folder, const QString& key)
   return unanswered_.remove(requestId(court, folder, key));
 }
 
+QList<RobotRequest> RobotRequestList::takeUnanswered()
+{
+  QList<RobotRequest> out;
+  for (const RobotRequest& request : std::as_const(requests_))
+    if (unanswered_.remove(requestId(request.court, request.folder, request.key)))
+      out.append(request);
+  return out;
+}
+
 void RobotRequestList::add(const RobotRequest& request)
 {
   lines_.append(requestLine(request));
+  requests_.append(request);
   unanswered_.insert(requestId(request.court, request.folder, request.key));
   for (auto& entry : counts_) {
     if (entry.first == request.court) {
@@ -40,6 +51,7 @@ void RobotRequestList::add(const RobotRequest& request)
 void RobotRequestList::setLines(const QStringList& lines)
 {
   lines_ = lines;
+  requests_.clear();
   counts_.clear();
   unanswered_.clear();
 }

@@ -49,11 +49,15 @@ public:
   // aside.
   bool takeAnswered(int court, int folder, const QString& key);
   int unanswered() const { return int(unanswered_.size()); }
+  // The requests still unanswered, in request order, taken off the list:
+  // a second call returns none.
+  QList<RobotRequest> takeUnanswered();
 
 private:
   static QString requestId(int court, int folder, const QString& key);
 
   QStringList lines_;
+  QList<RobotRequest> requests_;
   QList<QPair<int, int>> counts_;
   QSet<QString> unanswered_;
 };

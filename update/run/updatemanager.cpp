@@ -477,6 +477,7 @@ void UpdateManager::endRun(RunType type)
     break;
   case RunType::Robot:
     robotRunActive_ = false;
+    countUnanswered();
     log(QStringLiteral("Fim RobotPlx. ") + display_.consultados + QStringLiteral(" consultados e ") +
         display_.problemas + QStringLiteral(" com problemas"));
     break;
@@ -543,8 +544,10 @@ void UpdateManager::endRun(RunType type)
     return;
   }
   // The retry is armed when the robot connects again. The restart waits for
-  // the event loop: this may run inside the link's own event.
-  if (display_.reconsultaVisible && counters_.failures() > 0 && counters_.failures() != failuresAtLastRetry_)
+  // the event loop: this may run inside the link's own event. A robot that
+  // is still (or again) connected is not restarted.
+  if (display_.reconsultaVisible && counters_.failures() > 0 && counters_.failures() != failuresAtLastRetry_ &&
+      !robot_->isConnected())
     QMetaObject::invokeMethod(this, &UpdateManager::iniciaRobot, Qt::QueuedConnection);
 }
 
@@ -789,6 +792,22 @@ void UpdateManager::onLawsuitAnswered(int slot, const RobotAnswer& answer)
     onSlotLineFailed(slot, outcome.court, outcome.key, outcome.errorText);
     break;
   }
+}
+
+void UpdateManager::countUnanswered()
+{
+  // Every request of the run is counted once: those the robot never
+  // answered (it stopped, or answered for other lawsuits) are failures,
+  // listed in the occurrences. A run the user cancelled leaves them out.
+  const QList<RobotRequest> unanswered = robot_->requests().takeUnanswered();
+  if (cancelled_ || unanswered.isEmpty())
+    return;
+  for (const RobotRequest& request : unanswered) {
+    occurrences_.add(request.folder, request.court, request.key, tr("Sem resposta do robot."));
+    count(request.court, false);
+  }
+  log(QStringLiteral("Processos sem resposta do robot: %1").arg(unanswered.size()));
+  emit occurrencesChanged();
 }
 
 void UpdateManager::onSlotLineFailed(int slot, int court, const QString& key, const QString& error)

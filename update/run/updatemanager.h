@@ -158,6 +158,7 @@ private:
   void onSlotStatus(int slot, const QString& text);
   void onLawsuitAnswered(int slot, const RobotAnswer& answer);
   void onSlotLineFailed(int slot, int court, const QString& key, const QString& error);
+  void countUnanswered();
   void onCredentialStarted(int slot, const QString& id, const QString& court, const QString& name);
   void onCredentialAnswered(int slot, const QString& payload);
   // Plug-in events.

@@ -137,6 +137,21 @@ void markSeen(const RunInstallation& inst, const QList<LawsuitRef>& lawsuits)
   dados.closeAll();
 }
 
+// Suspends a lawsuit, as the user does in its registration.
+void setSuspended(const RunInstallation& inst, const LawsuitRef& l)
+{
+  core::TConfig config(inst.environment());
+  core::ScriptedPrompt prompt;
+  storage::TmodDados dados(config, prompt);
+  ASSERT_EQ(dados.openSession(), storage::TmodDados::OpenOutcome::Opened);
+  {
+    storage::LawsuitEditScope edit(dados, l.folder, l.court, l.key, QStringLiteral("sem processo"));
+    edit.record().setLogical(storage::processo::Suspenso, true);
+    edit.post(QStringLiteral("Suspenso"));
+  }
+  dados.closeAll();
+}
+
 TEST(RobotRun, AnswersAreWrittenIntoTheirLawsuits)
 {
   QTemporaryDir tmp;
@@ -320,9 +335,10 @@ TEST(RobotRun, TheSameAnswerTwiceChangesNothing)
 namespace {
 
 // A hostile robot: an answer whose number has blanks and more text after
-// it, an answer that claims a lawsuit this run never asked for, and court
-// texts with NUL bytes. Only requested lawsuits are written, exactly; every
-// memo header stays sound; the counters never exceed the requests.
+// it, an answer that claims a lawsuit this run never asked for, one that
+// claims a suspended lawsuit, and court texts with NUL bytes. Only requested
+// lawsuits are written, exactly; every memo header stays sound; each request
+// is counted once, those left without their own answer as failures.
 TEST(RobotRun, HostileAnswersWriteOnlyWhatWasRequested)
 {
   QTemporaryDir tmp;
@@ -349,23 +365,31 @@ TEST(RobotRun, HostileAnswersWriteOnlyWhatWasRequested)
   notRequested.insert(QStringLiteral("pedidoRespondido"),
                       pedido(kUnknown, kUnknown.key.mid(kUnknown.key.indexOf(u'.') + 1)));
   inst.writeAnswer(kCourt7.court, kCourt7.key, notRequested);
+  const LawsuitRef fourth{7, 26, QStringLiteral("TJ.1980333-23.2013.8.17.1090")};
+  const LawsuitRef suspended{2, 26, QStringLiteral("NJ.8750855-38.2013.8.17.0990")};
+  setSuspended(inst, suspended);
+  QJsonObject forSuspended = longKey;
+  forSuspended.insert(QStringLiteral("pedidoRespondido"),
+                      pedido(suspended, suspended.key.mid(suspended.key.indexOf(u'.') + 1)));
+  inst.writeAnswer(fourth.court, fourth.key, forSuspended);
   inst.writeAnswer(kHearing.court, kHearing.key, json(R"({
     "tipoResposta": "COMPLETA", "data": "2024-05-02T10:11:13",
     "processo": {"andamentos": [{"data": "2024-05-01T09:00:00", "texto": "Despacho\u0000 com\u0007 controle"}]}})"));
 
   const QString dbf = storage::TableDefinitions::tablePath(inst.programDir + QStringLiteral("dados/"),
                                                            storage::TableId::Processo);
-  const QStringList keys{kPlain.key, kUnknown.key, kCourt7.key, kHearing.key};
+  const QStringList keys{kPlain.key, kUnknown.key, kCourt7.key, kHearing.key, fourth.key, suspended.key};
   const QJsonObject before = readBack(dbf, keys);
   ASSERT_FALSE(before.contains(QStringLiteral("error")));
 
-  const RunResult r = run(inst, {kPlain, kCourt7, kHearing});
+  const RunResult r = run(inst, {kPlain, kCourt7, kHearing, fourth});
   ASSERT_TRUE(r.ended);
   EXPECT_EQ(r.successes, 1);
-  EXPECT_LE(r.successes + r.failures, 3);
+  EXPECT_EQ(r.failures, 3);
+  EXPECT_FALSE(r.greenMark);
 
   const QJsonObject after = readBack(dbf, keys);
-  for (const LawsuitRef& l : {kPlain, kUnknown, kCourt7})
+  for (const LawsuitRef& l : {kPlain, kUnknown, kCourt7, fourth, suspended})
     EXPECT_EQ(after.value(l.key), before.value(l.key)) << l.key.toStdString();
   const QStringList written = memoLines(after.value(kHearing.key).toObject(), storage::processo::Tramita);
   EXPECT_TRUE(written.contains(QStringLiteral("Txt_1=Despacho com controle"))) << written.join(u'|').toStdString();

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -213,8 +214,11 @@ TEST_F(UpdateRun, LinkLostAfterOneOfThreeAnswersEndsTheRun)
   const auto run = runThree(QStringLiteral("--drop-after 1 --delay-ms 300"));
   ManagerBench& b = *run;
   EXPECT_TRUE(b.logHas(QStringLiteral("RobotPlx desconectou.")));
-  EXPECT_EQ(b.manager->display().result, QStringLiteral("1 de 1 processo(s) atualizado(s) com sucesso."));
-  // The two without an answer stay queued for a retry.
+  // Every request is counted: the two the robot never answered are not
+  // updated, and stay queued for a retry.
+  EXPECT_EQ(b.manager->display().result, QStringLiteral("1 de 3 processo(s) atualizado(s) com sucesso."));
+  EXPECT_EQ(b.manager->counters().failures(), 2);
+  EXPECT_TRUE(b.manager->display().warningVisible);
   ASSERT_EQ(b.manager->queue().contaConsulta(), 2);
   EXPECT_EQ(b.manager->queue().leConsulta(0)->key, QStringLiteral("CNJ.0002"));
   EXPECT_EQ(b.manager->queue().leConsulta(1)->key, QStringLiteral("PROC.5"));
@@ -270,15 +274,31 @@ TEST_F(UpdateRun, ConnectionFromAnotherProcessIsRefused)
     flood.push_back(std::make_unique<QTcpSocket>());
     flood.back()->connectToHost(QHostAddress::LocalHost, port);
   }
-  ASSERT_TRUE(waitFor([&] { return b.logHas(QStringLiteral("Conexões recusadas ao RobotPlx em sequência: 100.")); },
-                      20000))
-      << b.log.join(u'\n').toStdString();
+  // Connections past the listen backlog come in a second later, as a burst
+  // of their own: the summaries add up to the flood, with one detailed line
+  // per burst.
+  const auto summaries = [&b] {
+    int bursts = 0, refused = 0;
+    static const QRegularExpression summary(QStringLiteral("^Conexões recusadas ao RobotPlx em sequência: (\\d+)\\.$"));
+    for (const QString& line : b.log) {
+      const QRegularExpressionMatch m = summary.match(line);
+      if (m.hasMatch()) {
+        ++bursts;
+        refused += m.captured(1).toInt();
+      }
+    }
+    return std::pair{bursts, refused};
+  };
+  ASSERT_TRUE(waitFor([&] { return summaries().second >= 100; }, 20000)) << b.log.join(u'\n').toStdString();
+  const auto [bursts, refused] = summaries();
+  EXPECT_EQ(refused, 100);
+  EXPECT_LE(bursts, 3);
   int lines = 0;
   for (const QString& line : b.log)
     lines += line.contains(QStringLiteral("Conexão recusada"));
-  EXPECT_EQ(lines, 1);
-  // Only the first of the burst had their owner looked up.
-  EXPECT_LE(b.manager->robot().link().verifications() - verifiedBefore, RobotLink::kVerifiedPerBurst);
+  EXPECT_EQ(lines, bursts);
+  // Only the first of each burst had their owner looked up.
+  EXPECT_LE(b.manager->robot().link().verifications() - verifiedBefore, bursts * RobotLink::kVerifiedPerBurst);
   EXPECT_TRUE(b.manager->robot().isConnected());
   EXPECT_TRUE(b.logHas(QStringLiteral(" não é o RobotPlx iniciado pelo Pleitor.")));
 
