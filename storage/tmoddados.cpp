@@ -18,6 +18,7 @@
 #include "core/prompt.h"
 #include "core/version.h"
 #include "platform/platform.h"
+#include "xbase/tableswitch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +171,15 @@ void TmodDados::finishInterruptedRestore()
   const QString line = RestoreJournal::recover(dataDir());
   if (!line.isEmpty())
     log(line);
+  // A reorganisation or restructure killed while it switched a table's
+  // files: finished (or its unfinished new files removed) before anything
+  // reads the table. Each table's own open does the same; this covers the
+  // tables a check does not open.
+  for (const TableSpec& spec : TableDefinitions::all()) {
+    const QString path = TableDefinitions::tablePath(dataDir(), spec.id);
+    if (xbase::TableSwitch::recover(path.toStdString()))
+      log(QStringLiteral("Troca de arquivos interrompida concluída ou desfeita: ") + QFileInfo(path).fileName());
+  }
 }
 
 TmodDados::OpenOutcome TmodDados::openSession()

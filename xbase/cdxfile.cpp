@@ -87,6 +87,7 @@ struct CdxFile::Impl {
   std::unique_ptr<CdxPageStore> store;
   bool loaded = false;
   bool changed = false;  // entries changed since the last flush
+  bool rootsStay = false;  // shared use: roots never leave their pages
   std::vector<CdxTagInfo> tags;
   std::vector<std::unique_ptr<CdxTree>> trees;  // parallel to tags
   std::vector<std::pair<std::string, CdxKeyType>> keyTypes;  // survive reloads
@@ -126,6 +127,7 @@ void CdxFile::Impl::load() {
     corrupted("tag directory key length " + std::to_string(dirKeyLength));
   }
   directory = std::make_unique<CdxTree>(*store, 0, dirKeyLength, ' ', true, "(directory)");
+  directory->setRootStays(rootsStay);
 
   // Walk the directory leaves left to right.
   CdxLeafEntries entries;
@@ -158,6 +160,7 @@ void CdxFile::Impl::makeTrees() {
     trees.push_back(std::make_unique<CdxTree>(*store, t.headerOffset, t.def.keyLength,
                                               cdxPadByte(t.def.keyType), t.def.unique,
                                               t.def.name));
+    trees.back()->setRootStays(rootsStay);
   }
 }
 
@@ -549,6 +552,12 @@ void CdxFile::invalidate() {
   d_->store->invalidate();
   d_->loaded = false;
   ++generation_;
+}
+
+void CdxFile::keepRootsInPlace(bool on) {
+  d_->rootsStay = on;
+  if (d_->directory) d_->directory->setRootStays(on);
+  for (auto& tree : d_->trees) tree->setRootStays(on);
 }
 
 cdx::CdxTree& CdxFile::treeOf(std::string_view name) { return *d_->trees[d_->tagIndex(name)]; }

@@ -97,7 +97,8 @@
 //     entries;
 //   - a node that becomes empty is unlinked and its page freed; non-empty
 //     nodes are never merged; a root left with one child hands the root over
-//     to that child;
+//     to that child (in shared use roots stay in their pages instead: see
+//     keepRootsInPlace());
 //   - the change counter at offset 8 goes up by one per flush() that follows
 //     entry changes;
 //   - the table updates a record's tags in directory (alphabetical) order,
@@ -224,6 +225,16 @@ public:
   void flush();
   // flush() followed by fdatasync.
   void sync();
+  // Other engines that hold the file open in shared mode re-read the
+  // compound header when the change counter moves, but not the tag headers:
+  // they keep using the root page they read at open. With this on (the
+  // table layer sets it in shared mode), as the reference engine does in
+  // shared mode, a root never leaves its page: when the root splits, its
+  // content moves to a new page and the new root is written in its place;
+  // when a root is left with one child, the child's content moves up into
+  // the root's page. Exclusive use keeps the layout described under
+  // "writing as CodeBase does".
+  void keepRootsInPlace(bool on);
   // Changes with every write and every invalidate(); cursors compare it to
   // know whether their decoded leaf is still current.
   uint64_t generation() const { return generation_; }

@@ -199,6 +199,25 @@ void CdxTree::insertIntoParent(size_t level, uint32_t left, const char* leftKey,
                                uint32_t leftRecno, uint32_t right, const char* rightKey,
                                uint32_t rightRecno) {
   const size_t es = size_t(keyLength_) + 8;
+  if (level == 0 && rootStays_) {
+    // `left` was the root and keeps its page: its content (the left part)
+    // moves to a new page, and the new root is written where it was.
+    uint32_t moved = 0;
+    uint8_t* mp = store_.allocate(moved);
+    uint8_t* op = store_.modify(left);
+    std::memcpy(mp, op, kPageSize);
+    put32(mp + 4, kNoPage);
+    put32(store_.modify(right) + 4, moved);
+    const std::string lk(leftKey, keyLength_), rk(rightKey, keyLength_);
+    std::memset(op, 0, kPageSize);
+    put16(op, kAttrRoot);
+    put16(op + 2, 2);
+    put32(op + 4, kNoPage);
+    put32(op + 8, kNoPage);
+    setInteriorEntry(op, keyLength_, 0, lk.data(), leftRecno, moved);
+    setInteriorEntry(op, keyLength_, 1, rk.data(), rightRecno, right);
+    return;
+  }
   if (level == 0) {
     // `left` was the root: grow the tree by one level.
     uint32_t newRoot = 0;
@@ -341,6 +360,18 @@ void CdxTree::shrinkRoot() {
     const uint8_t* p = store_.read(r);
     if (isLeaf(p) || nodeCount(p) != 1) return;
     const uint32_t child = interiorChild(p, keyLength_, 0);
+    if (rootStays_) {
+      // The only child's content moves up into the root's page (a lone
+      // child has no siblings).
+      const uint8_t* cp = store_.read(child);
+      uint8_t* rp = store_.modify(r);
+      std::memcpy(rp, cp, kPageSize);
+      put16(rp, uint16_t(nodeAttr(rp) | kAttrRoot));
+      put32(rp + 4, kNoPage);
+      put32(rp + 8, kNoPage);
+      store_.release(child);
+      continue;
+    }
     uint8_t* cp = store_.modify(child);
     put16(cp, uint16_t(nodeAttr(cp) | kAttrRoot));
     put32(cp + 4, kNoPage);

@@ -58,6 +58,9 @@ public:
           std::string name);
 
   uint16_t keyLength() const { return keyLength_; }
+  // Shared use: the root never leaves its page (see "shared use" in
+  // cdxfile.h); growth and shrink move the other node's content instead.
+  void setRootStays(bool on) { rootStays_ = on; }
   char pad() const { return pad_; }
   uint32_t root();
   std::string where(uint32_t page) const;
@@ -103,6 +106,7 @@ private:
   uint16_t keyLength_;
   char pad_;
   bool unique_;
+  bool rootStays_ = false;
   std::string name_;
   std::vector<CdxPathStep> path_;
   CdxLeafEntries leaf_;

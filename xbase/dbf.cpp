@@ -41,7 +41,7 @@ void today(uint8_t out[3]) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  out[0] = uint8_t(tm.tm_year);  // years since 1900, as the format stores it
+  out[0] = uint8_t(tm.tm_year % 100);  // the year within the century
   out[1] = uint8_t(tm.tm_mon + 1);
   out[2] = uint8_t(tm.tm_mday);
 }
@@ -51,6 +51,16 @@ void today(uint8_t out[3]) {
 }
 
 }  // namespace
+
+int DbfHeader::lastUpdateYear(int currentYear) const {
+  const int b = updated[0];
+  if (b >= 100)
+    return 1900 + b;
+  int year = currentYear - currentYear % 100 + b;
+  if (year > currentYear + 1)
+    year -= 100;
+  return year;
+}
 
 bool DbfHeader::hasMemoFile() const {
   return std::any_of(fields.begin(), fields.end(), [](const DbfField& f) { return f.isMemo(); });

@@ -11,7 +11,10 @@
 //                 0x32 VFP with varchar/varbinary, 0x83 dBase III with memo,
 //                 0x8B dBase IV with memo, 0xF5 FoxPro 2 with memo,
 //                 0xFB FoxBASE; others are read when the header is sound
-//   1       3     date of last update: year - 1900, month, day
+//   1       3     date of last update: year within its century (0x1A in
+//                 2026, as FoxPro and the reference engine write it),
+//                 month, day. Some writers store years since 1900 (0x7E);
+//                 a byte of 100 or more can only be that, and is read so
 //   4       4     number of records
 //   8       2     header length = offset of the first record
 //   10      2     record length, deletion flag included
@@ -94,7 +97,7 @@ struct DbfField {
 
 struct DbfHeader {
   uint8_t version = 0x30;
-  uint8_t updated[3] = {0, 1, 1};  // year - 1900, month, day
+  uint8_t updated[3] = {0, 1, 1};  // year within the century, month, day
   uint32_t recordCount = 0;
   uint16_t headerLength = 0;
   uint16_t recordLength = 0;
@@ -103,6 +106,10 @@ struct DbfHeader {
   std::vector<DbfField> fields;
 
   bool isVisualFoxPro() const { return version == 0x30 || version == 0x31 || version == 0x32; }
+  // The full year of the last update, from either form of the year byte:
+  // 100 and up are years since 1900; below, the year within the century
+  // closest to `currentYear` that is not more than one year ahead of it.
+  int lastUpdateYear(int currentYear) const;
   bool hasMemoFile() const;  // some field needs a memo file
   int fieldIndex(std::string_view name) const;  // case-insensitive; -1 if none
   const DbfField* nullFlagsField() const;

@@ -98,6 +98,22 @@ void File::rename(const std::string& from, const std::string& to) {
     throw Error(ErrorKind::Io, "Error renaming file " + from + " to " + to + ": " + reason(errno));
 }
 
+void File::syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw Error(ErrorKind::Io, "Error opening: " + dir + ": " + reason(errno));
+  const int r = ::fsync(fd);
+  const int e = errno;
+  ::close(fd);
+  if (r != 0) throw Error(ErrorKind::Io, "Error syncing folder " + dir + ": " + reason(e));
+}
+
+bool File::isAt(const std::string& path) const {
+  assert(isOpen());
+  struct stat mine {}, there {};
+  if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &there) != 0) return false;
+  return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
 size_t File::readAt(uint64_t offset, void* buf, size_t n) const {
   assert(isOpen());
   auto* p = static_cast<char*>(buf);

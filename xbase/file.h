@@ -45,6 +45,13 @@ public:
   static bool exists(const std::string& path);  // a regular file is there
   static void remove(const std::string& path);  // missing file is not an error
   static void rename(const std::string& from, const std::string& to);
+  // fsync of a folder: names created, renamed or removed in it survive a
+  // power loss. Throws Error.
+  static void syncDirectory(const std::string& dir);
+
+  // Whether `path` names the file this File has open (same device and
+  // inode); false once it was renamed away or replaced by another file.
+  bool isAt(const std::string& path) const;
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

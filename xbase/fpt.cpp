@@ -139,6 +139,19 @@ uint32_t FptFile::length(uint32_t block) const {
   return len;
 }
 
+void FptFile::verify(uint32_t block) const {
+  const uint32_t len = length(block);
+  if (block == 0 || kind_ != Kind::Fpt) return;
+  if (block >= nextFree_)
+    damaged(block, "lies in the free space after the last memo (next free block " + std::to_string(nextFree_) + ")");
+  unsigned char h[8];
+  readBytes(blockOffset(block), h, 8);
+  const uint32_t type = be32(h);
+  if (type > 2) damaged(block, "has no memo header (type " + std::to_string(type) + ")");
+  if (blockOffset(block) + 8 + uint64_t(len) > blockOffset(nextFree_))
+    damaged(block, "claims " + std::to_string(len) + " bytes, past the next free block " + std::to_string(nextFree_));
+}
+
 std::string FptFile::read(uint32_t block) const {
   std::string out;
   read(block, out);

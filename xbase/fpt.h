@@ -85,6 +85,13 @@ public:
   void read(uint32_t block, std::string& out) const;
   // Stored length of the memo at `block`, without reading its data.
   uint32_t length(uint32_t block) const;
+  // The integrity check of one memo pointer (FoxPro memo files): the memo
+  // starts after the header and before the next free block, its header
+  // names a memo type (0, 1 or 2), and its data ends before the next free
+  // block and the end of the file. A pointer into the free space after the
+  // last memo is damage even when the bytes there happen to read. Throws
+  // Error (DamagedData / ReadFailed) saying what is wrong.
+  void verify(uint32_t block) const;
 
   // Stores `data` for a field whose memo is now at `oldBlock` and returns the
   // block to store in the record (0 for empty data).

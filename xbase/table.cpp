@@ -9,6 +9,7 @@
 #include "xbase/keycodec.h"
 #include "xbase/tablecheck.h"
 #include "xbase/tablemaintenance.h"
+#include "xbase/tableswitch.h"
 
 namespace xbase {
 
@@ -170,25 +171,34 @@ Table Table::open(const std::string& path, const TableOptions& options) {
   return t;
 }
 
-void Table::openFiles(const std::string& path) {
+void Table::openFiles(const std::string& path, const std::string& memoPath) {
   const File::Mode mode = options_.readOnly ? File::Mode::ReadOnly : File::Mode::ReadWrite;
-  dbf_ = std::make_unique<DbfFile>(DbfFile::open(path, mode));
+  // A pack or restructure killed while it switched files is finished (or
+  // its unfinished new files removed) before the files are read.
+  TableSwitch::recover(path);
   const bool exclusiveLock = options_.exclusive && !options_.readOnly;
-  try {
-    openLock_ = ByteLock(dbf_->file(), LockScheme::kOpenMode, 1, exclusiveLock, options_.locks,
-                         "Table " + path);
-  } catch (const Error& e) {
-    throw Error(e.kind(), std::string(e.what()) + (exclusiveLock ? ": it is in use, so it cannot be opened "
-                                                         "exclusively"
-                                                       : ": it is open exclusively"));
+  for (int attempt = 1;; ++attempt) {
+    dbf_ = std::make_unique<DbfFile>(DbfFile::open(path, mode));
+    try {
+      openLock_ = ByteLock(dbf_->file(), LockScheme::kOpenMode, 1, exclusiveLock, options_.locks,
+                           "Table " + path);
+    } catch (const Error& e) {
+      throw Error(e.kind(), std::string(e.what()) + (exclusiveLock ? ": it is in use, so it cannot be opened "
+                                                           "exclusively"
+                                                         : ": it is open exclusively"));
+    }
+    // While we waited for the lock, a pack or restructure may have put a
+    // new file in the old one's place: open that one instead.
+    if (dbf_->file().isAt(path) || attempt == 3) break;
+    openLock_.release();
   }
 
   const DbfHeader& h = dbf_->header();
   if (h.hasMemoFile()) {
     FptFile::Kind kind = memoKindFor(h.version);
-    std::string memoPath =
-        tableSiblingPath(path, kind == FptFile::Kind::Fpt ? "fpt" : "dbt");
-    fpt_ = std::make_unique<FptFile>(FptFile::open(memoPath, mode, kind));
+    const std::string memo =
+        memoPath.empty() ? tableSiblingPath(path, kind == FptFile::Kind::Fpt ? "fpt" : "dbt") : memoPath;
+    fpt_ = std::make_unique<FptFile>(FptFile::open(memo, mode, kind));
   }
   if (options_.openIndex && (h.tableFlags & 0x01)) {
     std::string cdxPath = tableSiblingPath(path, "cdx");
@@ -208,6 +218,7 @@ void Table::openFiles(const std::string& path) {
 
 void Table::openIndex(const std::string& cdxPath) {
   cdx_ = CdxFile::open(cdxPath, options_.readOnly ? File::Mode::ReadOnly : File::Mode::ReadWrite);
+  cdx_->keepRootsInPlace(!options_.exclusive);
   compileTags();
 }
 

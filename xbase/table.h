@@ -298,7 +298,9 @@ private:
 
   class ReadSection;
 
-  void openFiles(const std::string& path);
+  // `memoPath` names the memo file when it is not the table's sibling (a
+  // table being rebuilt beside the old one).
+  void openFiles(const std::string& path, const std::string& memoPath = std::string());
   void openIndex(const std::string& cdxPath);
   void compileTags();
   void setBuffering();

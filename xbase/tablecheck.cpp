@@ -87,7 +87,10 @@ void TableCheck::checkRecords() {
   std::vector<size_t> memoFields;
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].isMemo()) memoFields.push_back(i);
-  if (t_.fpt_) t_.fpt_->setReadAhead(true);
+  if (t_.fpt_) {
+    if (!t_.options_.exclusive) t_.fpt_->reloadHeader();  // another user may have appended memos
+    t_.fpt_->setReadAhead(true);
+  }
   const uint32_t per = std::max<uint32_t>(1, (1u << 20) / reclen);
   std::vector<char> chunk(size_t(per) * reclen);
   for (uint32_t first = 1; first <= readable;) {
@@ -106,7 +109,7 @@ void TableCheck::checkRecords() {
           uint32_t block = DbfValue::memoBlock(fields[f], rec);
           if (block == 0) continue;
           if (!t_.fpt_) throw Error(ErrorKind::DamagedData, "the table has no memo file");
-          t_.fpt_->length(block);
+          t_.fpt_->verify(block);
         } catch (const Error& e) {
           lines.add("record " + std::to_string(recno) + " field " + fields[f].name + ": " + e.what());
         }

@@ -1,4 +1,5 @@
 #include "xbase/tablemaintenance.h"
+#include "xbase/tableswitch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -268,6 +269,7 @@ void TableMaintenance::pack(Table& t, bool compactMemos) {
   if (!t.options_.exclusive) throw Error(ErrorKind::InvalidArgument, "Pack needs the table open exclusively: " + t.path());
   t.checkBrowseMode();
   t.flush();
+  const std::string path = t.path();
   DbfFile& dbf = *t.dbf_;
   const uint32_t count = dbf.recordCount();
   const uint32_t reclen = dbf.recordLength();
@@ -276,62 +278,87 @@ void TableMaintenance::pack(Table& t, bool compactMemos) {
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].isMemo()) memoFields.push_back(i);
 
-  // Memos move to a fresh memo file in record order (FoxPro memo files only;
-  // dBase memo files are read only and keep their blocks).
+  // The packed table is built beside the old one and switched in whole
+  // (TableSwitch). Memos move to a fresh memo file in record order (FoxPro
+  // memo files only; dBase memo files are read only and keep their blocks).
   const bool compactMemo =
       compactMemos && t.fpt_ && t.fpt_->kind() == FptFile::Kind::Fpt && !memoFields.empty();
-  std::string fptPath, tmpPath;
-  std::unique_ptr<FptFile> fresh;
-  std::unique_ptr<MemoCompactor> memos;
-  try {
-    if (compactMemo) {
-      fptPath = t.fpt_->path();
-      tmpPath = fptPath + ".pack";
-      fresh = std::make_unique<FptFile>(FptFile::create(tmpPath, t.fpt_->blockSize()));
-      memos = std::make_unique<MemoCompactor>(*t.fpt_, *fresh);
-    }
-    const uint32_t per = chunkRecords(reclen);
-    std::vector<char> in(size_t(per) * reclen), out(size_t(per) * reclen);
-    uint32_t write = 1;
-    for (uint32_t first = 1; first <= count;) {
-      uint32_t want = std::min(per, count - first + 1);
-      uint32_t got = dbf.readRecords(first, want, in.data());
-      if (got < want)
-        throw Error(ErrorKind::ReadFailed, "Error reading file " + t.path() + ": record " + std::to_string(first + got) +
-                    " lies beyond the end of the file");
-      uint32_t kept = 0;
-      for (uint32_t i = 0; i < got; ++i) {
-        const char* rec = in.data() + size_t(i) * reclen;
-        if (rec[0] == '*') continue;
-        char* dst = out.data() + size_t(kept) * reclen;
-        std::memcpy(dst, rec, reclen);
-        if (memos)
-          for (size_t f : memoFields)
-            DbfValue::setMemoBlock(fields[f], dst, memos->move(DbfValue::memoBlock(fields[f], dst)));
-        ++kept;
+  const std::vector<TagInfo> tags = t.tags();
+  std::vector<std::string> staged{"dbf"};
+  TableSwitch::discard(path);
+  {
+    Table neu;
+    try {
+      const std::string stagedDbf = TableSwitch::stagedPath(path, "dbf");
+      {
+        // Same header, no records.
+        std::string header(dbf.header().headerLength, '\0');
+        dbf.file().readExact(0, header.data(), header.size());
+        for (int i = 4; i < 8; ++i) header[size_t(i)] = '\0';
+        File::create(stagedDbf).writeAt(0, header.data(), header.size());
       }
-      // Compacted records never overtake the ones still to be read.
-      if (kept) dbf.writeRecords(write, kept, out.data());
-      write += kept;
-      first += got;
+      std::string memoPath;
+      if (compactMemo) {
+        FptFile::create(TableSwitch::stagedPath(path, "fpt"), t.fpt_->blockSize()).flush();
+        staged.push_back("fpt");
+      } else if (t.fpt_) {
+        memoPath = t.fpt_->path();  // the records keep pointing into it
+      }
+      neu.options_ = TableOptions::exclusiveUse();
+      neu.options_.openIndex = false;
+      neu.options_.locks = t.options_.locks;
+      neu.openFiles(stagedDbf, memoPath);
+      neu.open_ = true;
+      std::unique_ptr<MemoCompactor> memos;
+      if (compactMemo) memos = std::make_unique<MemoCompactor>(*t.fpt_, *neu.fpt_);
+
+      DbfFile& out = *neu.dbf_;
+      const uint32_t per = chunkRecords(reclen);
+      std::vector<char> in(size_t(per) * reclen);
+      for (uint32_t first = 1; first <= count;) {
+        uint32_t want = std::min(per, count - first + 1);
+        uint32_t got = dbf.readRecords(first, want, in.data());
+        if (got < want)
+          throw Error(ErrorKind::ReadFailed, "Error reading file " + path + ": record " +
+                      std::to_string(first + got) + " lies beyond the end of the file");
+        for (uint32_t i = 0; i < got; ++i) {
+          char* rec = in.data() + size_t(i) * reclen;
+          if (rec[0] == '*') continue;
+          if (memos)
+            for (size_t f : memoFields)
+              DbfValue::setMemoBlock(fields[f], rec, memos->move(DbfValue::memoBlock(fields[f], rec)));
+          out.appendRecord(rec);
+        }
+        first += got;
+      }
+      if (memos) memos->finish();
+      if (t.cdx_) {
+        std::vector<TagDef> defs;
+        for (const TagInfo& tag : tags) defs.push_back({tag.name, tag.expression, tag.filter, tag.unique, tag.descending});
+        createIndex(neu, defs);
+        staged.push_back("cdx");
+      }
+      neu.flush();
+      // Still holding the old files and the new table file: nobody opens
+      // the table halfway through the switch.
+      TableSwitch::commit(path, staged, {});
+    } catch (...) {
+      try {
+        neu.close();
+      } catch (const Error&) {
+      }
+      if (!File::exists(TableSwitch::recordPath(path))) TableSwitch::discard(path);
+      throw;
     }
-    if (compactMemo) {
-      memos->finish();
-      memos.reset();
-      fresh.reset();
-      t.fpt_.reset();
-      File::rename(tmpPath, fptPath);
-      t.fpt_ = std::make_unique<FptFile>(FptFile::open(fptPath, File::Mode::ReadWrite));
-      t.setBuffering();
-    }
-    dbf.truncateRecords(write - 1);
-  } catch (...) {
-    memos.reset();
-    fresh.reset();
-    if (!tmpPath.empty()) File::remove(tmpPath);
-    throw;
+    neu.close();
   }
-  if (t.cdx_) buildAll(t);
+  // Open the packed files in place of the old ones, on the tag the caller
+  // had selected.
+  const std::string selected = t.selected_;
+  t.close();
+  t.openFiles(path);
+  t.open_ = true;
+  if (!selected.empty()) t.selectTag(selected);
   t.top();
 }
 
@@ -485,16 +512,18 @@ void TableMaintenance::restructure(const std::string& path, const TableDef& def)
     return fs;
   }());
 
-  const std::string tmp = path + ".rst.dbf";
-  const std::string tmpFpt = tableSiblingPath(tmp, "fpt");
+  // The new table is built beside the old one and switched in whole
+  // (TableSwitch); the old table stays open, and locked, until then.
+  const std::string staged = TableSwitch::stagedPath(path, "dbf");
+  TableOptions exclusive;
+  exclusive.exclusive = true;
+  exclusive.openIndex = false;
+  Table old = Table::open(path, exclusive);
+  TableSwitch::discard(path);
   try {
-    TableOptions exclusive;
-    exclusive.exclusive = true;
-    exclusive.openIndex = false;
-    Table old = Table::open(path, exclusive);
     TableDef plain{def.fields, {}};
-    createFiles(tmp, plain);
-    Table neu = Table::open(tmp, exclusive);
+    createFiles(staged, plain);
+    Table neu = Table::open(staged, exclusive);
     const auto& oldFields = old.fields();
     std::vector<int> from;
     for (const auto& f : neu.fields()) from.push_back(old.fieldIndex(f.name));
@@ -513,26 +542,23 @@ void TableMaintenance::restructure(const std::string& path, const TableDef& def)
       }
       neu.post();
     }
+    neu.createIndex(def.tags);
+    neu.flush();
+    std::vector<std::string> present{"dbf"}, dropped;
+    for (const char* ext : {"fpt", "cdx"}) {
+      if (File::exists(TableSwitch::stagedPath(path, ext)))
+        present.push_back(ext);
+      else
+        dropped.push_back(ext);
+    }
+    TableSwitch::commit(path, present, dropped);
     neu.close();
-    old.close();
   } catch (...) {
-    // The table is untouched until the copy is complete.
-    File::remove(tmp);
-    File::remove(tmpFpt);
+    // The table is untouched until the new one is complete.
+    if (!File::exists(TableSwitch::recordPath(path))) TableSwitch::discard(path);
     throw;
   }
-  // Swap the files: memo file first, then the table file.
-  std::string fptPath = tableSiblingPath(path, "fpt");
-  if (File::exists(tmpFpt)) File::rename(tmpFpt, fptPath);
-  else File::remove(fptPath);
-  File::rename(tmp, path);
-  File::remove(tableSiblingPath(tmp, "cdx"));
-  TableOptions exclusive;
-  exclusive.exclusive = true;
-  exclusive.openIndex = false;
-  Table t = Table::open(path, exclusive);
-  t.createIndex(def.tags);
-  t.close();
+  old.close();
 }
 
 Table::StructureDiff Table::compareStructure(const std::string& path, const TableDef& def) {

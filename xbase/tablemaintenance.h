@@ -7,9 +7,11 @@
 //  (1) After reindex, pack and createIndex every tag holds exactly the
 //      entries its expressions give for the records (unique tags: the first
 //      record of each key).
-//  (2) pack and restructure replace the memo file only after its new copy is
-//      complete; the table file is compacted in place (its open-mode lock
-//      stays valid).
+//  (2) pack and restructure build the new table, memo and index files
+//      beside the old ones and switch them in whole (TableSwitch): a process
+//      killed at any moment leaves the old set or the new one, and the next
+//      open finishes or rolls back the switch. The old files stay open and
+//      locked until the new table file, locked in turn, has their place.
 #pragma once
 
 #include <string>

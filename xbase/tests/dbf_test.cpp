@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 #include "dbftestutil.h"
@@ -165,6 +166,39 @@ TEST(Dbf, CreatesTheSameFileAsTheFixtureEngine) {
   ASSERT_EQ(empty.size(), 392u);
   for (size_t i = 1; i <= 7; ++i) empty[i] = fixture[i];  // date and count
   EXPECT_TRUE(empty == fixture.substr(0, 392));
+}
+
+// The year of the last update is written as FoxPro writes it, the year
+// within the century; files carrying years since 1900 read the same.
+TEST(Dbf, YearOfLastUpdateIsTheYearWithinTheCentury) {
+  TempDir dir;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const int thisYear = 1900 + tm.tm_year;
+  {
+    DbfFile dbf = DbfFile::create(dir / "novo.dbf", {{"NOME", 'C', 10, 0}});
+    dbf.flush();
+  }
+  const std::string written = dbftest::readFile(dir / "novo.dbf");
+  EXPECT_EQ(uint8_t(written[1]), uint8_t(thisYear % 100));
+
+  const struct {
+    uint8_t byte;
+    int currentYear;
+    int year;
+  } cases[] = {
+      {0x1A, 2026, 2026}, {0x7E, 2026, 2026}, {0x18, 2026, 2024}, {0x1B, 2026, 2027},
+      {0x63, 2026, 1999}, {0x63, 2000, 1999}, {0x00, 2000, 2000}, {0x5F, 2026, 1995},
+  };
+  for (const auto& c : cases) {
+    DbfHeader h;
+    h.updated[0] = c.byte;
+    EXPECT_EQ(h.lastUpdateYear(c.currentYear), c.year) << int(c.byte) << " in " << c.currentYear;
+  }
+  // The fixtures, written by the reference engine in 2024.
+  DbfFile fixture = DbfFile::open(dbftest::fixture("codebase-v1", "pasta.dbf"), File::Mode::ReadOnly);
+  EXPECT_EQ(fixture.header().lastUpdateYear(2026), 2024);
 }
 
 TEST(Dbf, ReadsTheOtherFoxProAndDbaseVariants) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "dbftestutil.h"
+#include "xbase/cdxfile.h"
 #include "xbase/table.h"
 
 using namespace xbase;
@@ -238,4 +239,109 @@ TEST(TableShared, AWriterKilledAnywhereLosesNoAcknowledgedPost) {
     }
     t.close();
   }
+}
+
+namespace {
+
+struct TagShape {
+  uint32_t root = 0;
+  int depth = 0;
+};
+
+// Every tag's root page and depth as a newcomer reads them from the files.
+std::map<std::string, TagShape> tagShapes(const std::string& cdxPath) {
+  std::map<std::string, TagShape> out;
+  auto cdx = CdxFile::open(cdxPath, File::Mode::ReadOnly);
+  cdx->setKeyType("BYVAL", CdxKeyType::Numeric);
+  for (const CdxTagInfo& info : cdx->tags()) {
+    const CdxTagCheck c = cdx->check(info.def.name);
+    EXPECT_TRUE(c.ok()) << info.def.name << ": " << c.problems.front();
+    out[info.def.name] = {cdx->tag(info.def.name).root, c.depth};
+  }
+  return out;
+}
+
+// One turn of the other process: `count` appends from `from` on, or, with
+// `remove`, deletes of the records from..from+count-1 of owner 1.
+int otherTurn(const std::string& path, long from, long count, bool remove) {
+  try {
+    Table t = Table::open(path, sharedUse());
+    t.selectTag("PK");
+    for (long seq = from; seq < from + count; ++seq) {
+      if (!remove) {
+        append(t, 1, seq, seq);
+        continue;
+      }
+      if (t.seek(pk(1, seq)) != SeekResult::Found) return 2;
+      t.deleteRecord();
+    }
+    t.close();
+    return 0;
+  } catch (const Error& e) {
+    std::fprintf(stderr, "other process: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+// Engines that hold a table open in shared mode re-read the compound header
+// when the change counter moves but keep the tag roots they read at open.
+// While another process appends until every root has split several times
+// and then deletes until the roots shrink, every tag keeps its root page;
+// the holder's edits through its tag land where they belong.
+TEST(TableShared, RootsStayInTheirPagesWhileAnotherProcessHoldsTheTable) {
+  TempDir dir;
+  const std::string path = dir / "work.dbf";
+  const std::string cdxPath = dir / "work.cdx";
+  {
+    Table t = Table::create(path, workDef());
+    append(t, 2, 1, 1);  // the holder's own record
+    t.close();
+  }
+  const std::map<std::string, TagShape> first = tagShapes(cdxPath);
+  Table holder = Table::open(path, sharedUse());
+  holder.selectTag("PK");
+  std::map<std::string, int> deepest;
+  const long turn = 700, turns = 8;
+  for (long step = 0; step < 2 * turns; ++step) {
+    SCOPED_TRACE(step);
+    const bool remove = step >= turns;
+    const long from = 1 + (remove ? step - turns : step) * turn;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(otherTurn(path, from, turn, remove));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // The holder edits its record through the tag; its key moves in BYVAL
+    // and BYNAME.
+    ASSERT_EQ(holder.seek(pk(2, 1)), SeekResult::Found);
+    holder.edit();
+    holder.setNumber("VAL", double(step + 1000000));
+    holder.setText("NAME", "holder turn " + std::to_string(step));
+    holder.post();
+
+    for (const auto& [name, shape] : tagShapes(cdxPath)) {
+      EXPECT_EQ(shape.root, first.at(name).root) << name;
+      deepest[name] = std::max(deepest[name], shape.depth);
+    }
+    Table reader = Table::open(path);
+    const auto problems = reader.check();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    reader.selectTag("BYNAME");
+    EXPECT_EQ(reader.seek("HOLDER TURN " + std::to_string(step)), SeekResult::Found);
+    EXPECT_EQ(reader.number("VAL"), double(step + 1000000));
+    reader.selectTag("BYVAL");
+    EXPECT_EQ(reader.seekNumber(double(step + 1000000)), SeekResult::Found);
+    EXPECT_EQ(reader.recno(), 1u);
+  }
+  // Every tag grew at least two levels and shrank back.
+  for (const auto& [name, shape] : tagShapes(cdxPath)) {
+    EXPECT_GE(deepest[name], 3) << name;
+    EXPECT_LT(shape.depth, deepest[name]) << name;
+  }
+  holder.close();
 }

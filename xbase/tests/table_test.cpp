@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "dbftestutil.h"
 #include "xbase/dbfvalue.h"
@@ -411,6 +413,70 @@ TEST(Table, PackRemovesDeletedRecordsAndOrphanedMemoBlocks) {
   EXPECT_NE(errorOf([&] { shared.pack(); }).find("exclusively"), std::string::npos);
 }
 
+// A pack's switch of files interrupted at each of its steps: the next open
+// finds the old table or the packed one, whole, and no file of the switch
+// is left behind.
+TEST(Table, AnInterruptedPackIsFinishedOrUndoneAtTheNextOpen) {
+  TempDir dir;
+  const std::string path = dir / "people.dbf";
+  const char* exts[] = {"dbf", "fpt", "cdx"};
+  std::map<std::string, std::string> oldSet, newSet;
+  {
+    Table t = makePeople(path);
+    t.go(2);
+    t.deleteRecord();
+    t.close();
+  }
+  for (const char* e : exts) oldSet[e] = dbftest::readFile(dir / (std::string("people.") + e));
+  {
+    Table t = Table::open(path, TableOptions::exclusiveUse());
+    t.pack();
+    t.close();
+  }
+  for (const char* e : exts) newSet[e] = dbftest::readFile(dir / (std::string("people.") + e));
+  ASSERT_NE(oldSet["dbf"], newSet["dbf"]);
+  const std::string record =
+      "xbase table switch 1\nrename\tpeople.dbf.new.fpt\tpeople.fpt\n"
+      "rename\tpeople.dbf.new.cdx\tpeople.cdx\nrename\tpeople.dbf.new.dbf\tpeople.dbf\nend\n";
+  const struct Case {
+    const char* what;
+    std::vector<std::string> renamed;  // new files already in place
+    bool staged;                       // the other new files under their staged names
+    std::string record;
+    bool packed;                       // what the open must find
+  } cases[] = {
+      {"killed while building the new files", {}, false, "", false},
+      {"killed writing the record", {}, true, record.substr(0, 50), false},
+      {"record written, nothing renamed", {}, true, record, true},
+      {"memo file renamed", {"fpt"}, true, record, true},
+      {"memo and index files renamed", {"fpt", "cdx"}, true, record, true},
+      {"every file renamed, record left", {"fpt", "cdx", "dbf"}, true, record, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* e : exts) {
+      const bool renamed = std::find(c.renamed.begin(), c.renamed.end(), e) != c.renamed.end();
+      dbftest::writeFile(dir / (std::string("people.") + e), renamed ? newSet[e] : oldSet[e]);
+      const std::string staged = dir / (std::string("people.dbf.new.") + e);
+      if (!renamed && c.staged) dbftest::writeFile(staged, newSet[e]);
+      if (!c.staged && std::string(e) == "dbf") dbftest::writeFile(staged, newSet[e].substr(0, 100));
+    }
+    if (!c.record.empty()) dbftest::writeFile(dir / "people.dbf.switch", c.record);
+
+    Table t = Table::open(path);
+    EXPECT_EQ(t.recordCount(), c.packed ? 7u : 8u);
+    EXPECT_TRUE(t.check().empty());
+    t.selectTag("PK");
+    ASSERT_EQ(t.seekNumber(30), SeekResult::Found);
+    EXPECT_EQ(t.memo("NOTE"), "note of ana");
+    t.close();
+    for (const char* e : exts)
+      EXPECT_TRUE(dbftest::readFile(dir / (std::string("people.") + e)) == (c.packed ? newSet[e] : oldSet[e])) << e;
+    for (const auto& entry : dbftest::fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find("people.dbf."), std::string::npos) << entry.path();
+  }
+}
+
 TEST(Table, PackCanLeaveTheMemoFileAsItIs) {
   TempDir dir;
   std::string path = dir / "people.dbf";
@@ -487,6 +553,34 @@ TEST(Table, HugeRecordCountInTheHeaderGivesAReadError) {
   Table t = Table::open(path, TableOptions::exclusiveUse());
   const std::string msg = errorOf([&] { t.reindex(); });
   EXPECT_NE(msg.find("beyond the end of the file"), std::string::npos) << msg;
+}
+
+// The check reads every memo pointer: one into the free space after the
+// last memo, or onto bytes that are no memo, is damage even though the
+// bytes there can be read.
+TEST(Table, CheckFindsMemoPointersOutsideTheMemos) {
+  const struct Case {
+    const char* what;
+    std::function<void(std::string& fpt)> damage;
+    const char* expected;
+  } cases[] = {
+      {"next free block set back over the last memos",
+       [](std::string& f) { f[3] = char(f[3] - 3); }, "lies in the free space after the last memo"},
+      {"a memo's header overwritten",
+       [](std::string& f) { f.replace(512 * 3, 4, "\xDE\xAD\xBE\xEF"); }, "has no memo header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    makePeople(dir / "people.dbf").close();
+    std::string fpt = dbftest::readFile(dir / "people.fpt");
+    c.damage(fpt);
+    dbftest::writeFile(dir / "people.fpt", fpt);
+    Table t = Table::open(dir / "people.dbf");
+    const std::vector<std::string> problems = t.check();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.front().find(c.expected), std::string::npos) << problems.front();
+  }
 }
 
 TEST(Table, DamagedFilesGiveErrorsNotCrashes) {
