@@ -28,11 +28,15 @@ bool logsPostErrors(TableId id)
 
 std::string DataSet::toStored(const QString& text)
 {
-  const auto bytes = [](const QString& t) {
-    return xbase::CodePage::utf16ToCp850(
-        std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size())));
+  const auto view = [](const QString& t) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
   };
-  return StoredText::fits(text) ? bytes(text) : bytes(StoredText::bestFit(text));
+  // One pass when every character has its byte (nearly always); otherwise
+  // the text's closest form that has.
+  std::string out;
+  if (xbase::CodePage::utf16ToCp850Exact(view(text), out))
+    return out;
+  return xbase::CodePage::utf16ToCp850(view(StoredText::bestFit(text)));
 }
 
 QString DataSet::fromStored(std::string_view bytes)

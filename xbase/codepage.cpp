@@ -52,6 +52,18 @@ struct Reverse {
 
 constexpr Reverse kReverse;
 
+// Bytes of U+0080..U+00FF (where Portuguese letters live), 0 for none:
+// one look-up instead of a search for most characters of a text.
+struct Latin1 {
+  std::array<unsigned char, 128> bytes;
+  constexpr Latin1() : bytes() {
+    for (int i = 0; i < 128; ++i)
+      if (kUpper[i] >= 0x80 && kUpper[i] < 0x100) bytes[kUpper[i] - 0x80] = static_cast<unsigned char>(0x80 + i);
+  }
+};
+
+constexpr Latin1 kLatin1;
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -73,6 +85,7 @@ char32_t CodePage::toUnicode(unsigned char byte) {
 
 int CodePage::toCp850(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
+  if (c < 0x100) return kLatin1.bytes[c - 0x80] ? kLatin1.bytes[c - 0x80] : -1;
   if (c > 0xFFFF) return -1;
   const auto& e = kReverse.entries;
   auto it = std::lower_bound(e.begin(), e.end(), static_cast<char16_t>(c),
@@ -126,6 +139,21 @@ std::string CodePage::utf8ToCp850(std::string_view utf8, char replacement) {
 
 void CodePage::cp850ToUtf16(std::string_view cp850, char16_t* out) {
   for (unsigned char b : cp850) *out++ = b < 0x80 ? char16_t(b) : kUpper[b - 0x80];
+}
+
+bool CodePage::utf16ToCp850Exact(std::u16string_view utf16, std::string& out) {
+  out.resize(utf16.size());
+  char* d = out.data();
+  for (const char16_t u : utf16) {
+    if (u < 0x80) {
+      *d++ = static_cast<char>(u);
+      continue;
+    }
+    const int m = toCp850(u);  // -1 for surrogates too
+    if (m < 0) return false;
+    *d++ = static_cast<char>(m);
+  }
+  return true;
 }
 
 std::string CodePage::utf16ToCp850(std::u16string_view utf16, char replacement) {

@@ -22,6 +22,9 @@ public:
   // beyond the basic plane) or a lone surrogate becomes one `replacement`.
   static void cp850ToUtf16(std::string_view cp850, char16_t* out);
   static std::string utf16ToCp850(std::u16string_view utf16, char replacement = '?');
+  // The same when every character has its byte (true); false, with `out`
+  // left unspecified, when one has none.
+  static bool utf16ToCp850Exact(std::u16string_view utf16, std::string& out);
 
   // One character each way; toCp850 returns -1 when there is no byte for it.
   static char32_t toUnicode(unsigned char byte);

@@ -67,6 +67,38 @@ QJsonValue withoutControls(const QJsonValue& v)
   return v;
 }
 
+// Whether the payload's texts may hold a control character: raw ones, the
+// C1 range, or an escape that gives one (\t, \b, \f, \u0000-\u001F and
+// \u007F-\u009F; \n and \r are line breaks and stay). A payload without
+// any is used as parsed, saving a copy of the whole answer.
+bool mayHoldControls(const QString& payload)
+{
+  const auto isControl = [](uint c) { return (c < 0x20 && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F); };
+  const qsizetype n = payload.size();
+  const QChar* s = payload.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s[i].unicode();
+    if (c != u'\\') {
+      if (isControl(c))
+        return true;
+      continue;
+    }
+    if (++i >= n)
+      return true;
+    const char16_t e = s[i].unicode();
+    if (e == u't' || e == u'b' || e == u'f')
+      return true;
+    if (e == u'u') {
+      bool ok = false;
+      const uint code = QStringView(s + i + 1, std::min<qsizetype>(4, n - i - 1)).toUInt(&ok, 16);
+      if (!ok || isControl(code))
+        return true;
+      i += 4;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 RobotPedido readRobotPedido(const QString& json)
@@ -83,7 +115,7 @@ RobotAnswer RobotAnswer::read(const QString& payload)
   const QJsonValue top = objectOf(payload).value(QStringLiteral("resposta"));
   if (!top.isObject())
     throw core::Error(QStringLiteral("Resposta inválida. \"resposta\" não identificada."));
-  const QJsonObject resposta = withoutControls(top).toObject();
+  const QJsonObject resposta = mayHoldControls(payload) ? withoutControls(top).toObject() : top.toObject();
 
   RobotAnswer a;
   static_cast<RobotPedido&>(a) = pedidoOf(resposta);

@@ -243,6 +243,38 @@ TEST(RobotAnswers, ReadOnceWithTheirFields)
   EXPECT_EQ(error.key(), QStringLiteral(".1"));
 }
 
+// Control characters from the court leave every text of the answer, in
+// whatever form the payload carries them; line breaks stay, a tab becomes a
+// blank, and text that only looks like an escape is kept as it is.
+TEST(RobotAnswers, ControlCharactersLeaveTheTexts)
+{
+  struct Case {
+    const char* text;      // as written inside the JSON string
+    const char16_t* read;  // the text the answer gives
+  };
+  const Case cases[] = {
+      {"plain text", u"plain text"},
+      {"a\\u0000b\\u0007c", u"abc"},
+      {"tab\\there", u"tab here"},
+      {"feed\\fand\\bback", u"feedandback"},
+      {"line\\nbreak\\r\\nkept", u"line\nbreak\r\nkept"},
+      {"c1\\u0085\\u009f\\u007f", u"c1"},
+      {"raw c1 \xC2\x85 gone", u"raw c1  gone"},
+      {"not an escape: \\\\u0007 \\\\t", u"not an escape: \\u0007 \\t"},
+      {"acentuação \\u00e7\\u00e3o", u"acentuação ção"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString payload = QString::fromUtf8(R"({"resposta":{"pedido":{"idOrgao":7,"numeroProcesso":"1"},)"
+                                              R"("processo":{"andamentos":[{"texto":")") +
+                            QString::fromUtf8(c.text) + QStringLiteral("\"}]}}}");
+    const RobotAnswer a = RobotAnswer::read(payload);
+    const QString text = a.lawsuit.value(QStringLiteral("andamentos")).toArray().at(0).toObject().value(
+        QStringLiteral("texto")).toString();
+    EXPECT_EQ(text, QString::fromUtf16(c.read)) << text.toStdString();
+  }
+}
+
 TEST(RobotAnswers, MalformedAnswersAreRefusedWithTheReason)
 {
   struct Case {
