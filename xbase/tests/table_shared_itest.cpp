@@ -345,3 +345,66 @@ TEST(TableShared, RootsStayInTheirPagesWhileAnotherProcessHoldsTheTable) {
   }
   holder.close();
 }
+
+// A table held open with every index page it walked in its cache: after
+// another process moved keys (pages split, entries moved between pages) and
+// added records, what the holder reads is what the files now say, never a
+// page or count it had cached before.
+TEST(TableShared, NoCachedPageIsServedAfterAnotherProcessChangedTheFile) {
+  TempDir dir;
+  const std::string path = dir / "work.dbf";
+  {
+    Table t = Table::create(path, workDef());
+    for (long s = 1; s <= 400; ++s) append(t, 1, s, s);
+    t.close();
+  }
+  Table holder = Table::open(path, sharedUse());
+  holder.selectTag("BYNAME");
+  long walked = 0;
+  for (bool ok = holder.top(); ok && !holder.eof(); ok = holder.skip()) ++walked;
+  ASSERT_EQ(walked, 400);
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      Table t = Table::open(path, sharedUse());
+      t.selectTag("PK");
+      for (long s = 1; s <= 400; s += 2) {  // every other name moves to the end of BYNAME
+        if (t.seek(pk(1, s)) != SeekResult::Found) _exit(2);
+        t.edit();
+        t.setText("NAME", "zz moved " + std::to_string(s));
+        t.post();
+      }
+      for (long s = 401; s <= 700; ++s) append(t, 1, s, s);
+      t.close();
+      _exit(0);
+    } catch (const Error&) {
+      _exit(1);
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // Old names that moved are gone, new ones are there, and the walk sees
+  // every record once in the new order.
+  EXPECT_NE(holder.seek(std::string("P1 ITEM 1 V0")), SeekResult::Found);
+  EXPECT_EQ(holder.seek(std::string("ZZ MOVED 1")), SeekResult::Found);
+  EXPECT_EQ(holder.recno(), 1u);
+  EXPECT_EQ(holder.seek(std::string("P1 ITEM 700 V0")), SeekResult::Found);
+  EXPECT_EQ(holder.recno(), 700u);
+  std::string previous;
+  long seen = 0;
+  for (bool ok = holder.top(); ok && !holder.eof(); ok = holder.skip()) {
+    const std::string name = holder.text("NAME");
+    std::string upper = name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_LE(previous, upper);
+    previous = upper;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 700);
+  holder.close();
+}
