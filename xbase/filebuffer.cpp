@@ -92,8 +92,12 @@ void FileBuffer::writeAt(uint64_t offset, const void* buf, size_t n) {
     uint64_t pos = offset + done;
     uint64_t rel = pos - tailStart_;
     size_t rest = n - done;
-    if (rel + rest > tail_.size()) tail_.resize(static_cast<size_t>(rel + rest), '\0');
-    std::memcpy(tail_.data() + rel, in + done, rest);
+    if (rel == tail_.size()) {
+      tail_.append(in + done, rest);  // the usual case: no zero fill first
+    } else {
+      if (rel + rest > tail_.size()) tail_.resize(static_cast<size_t>(rel + rest), '\0');
+      std::memcpy(tail_.data() + rel, in + done, rest);
+    }
   }
   if (tail_.size() >= kLimit) flush();
 }
