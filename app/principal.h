@@ -124,6 +124,8 @@ public:
   // The program's exit status: 1 when an unattended run ended with data
   // that failed the check (the recovery window was not shown), else 0.
   int exitCode() const { return exitCode_; }
+  // The user's desktop (browser, programs) the window's commands use.
+  Desktop& desktop() { return services_.desktop; }
 
   // Addresses of our pages.
   static QUrl manualUrl();

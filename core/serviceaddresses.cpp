@@ -13,6 +13,7 @@ const QString kControl = QStringLiteral("URL_CONTROLEPLX");
 const QString kFiles = QStringLiteral("URL_ARQUIVOS");
 const QString kPublication = QStringLiteral("URL_PUBLICACAO");
 const QString kSuggestion = QStringLiteral("URL_SUGESTAO");
+const QString kUpdateDomain = QStringLiteral("DOMINIO_ATUALIZACAO");
 
 QUrl address(const core::IniFile& ini, const QString& key)
 {
@@ -28,7 +29,10 @@ QUrl address(const core::IniFile& ini, const QString& key)
 ServiceAddresses ServiceAddresses::read(const core::TConfig& config)
 {
   const core::IniFile ini(config.sharedFilePath());
-  return {address(ini, kFiles), address(ini, kPublication), address(ini, kSuggestion)};
+  QString domain = ini.readString(kGlobal, kUpdateDomain).trimmed().toLower();
+  if (domain.isEmpty())
+    domain = QStringLiteral("vexmar.com.br");
+  return {address(ini, kFiles), address(ini, kPublication), address(ini, kSuggestion), domain};
 }
 
 bool ServiceAddresses::pointAll(const QString& sharedFile, const QString& base, QString* error)

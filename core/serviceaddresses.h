@@ -7,6 +7,9 @@
 //   "URL_PUBLICACAO"   publication server: version check and notices
 //   "URL_SUGESTAO"     court-suggestion service of the quick registration
 //                      ("/orgaos/v1")
+//   "DOMINIO_ATUALIZACAO"  the domain of our own update links in pages
+//                      ("...upd" addresses there run the update check);
+//                      "vexmar.com.br" when not set
 //
 // The demo installation points all of them at fake-services on 127.0.0.1.
 #pragma once
@@ -22,6 +25,7 @@ struct ServiceAddresses {
   QUrl fileServer;   // empty: ours
   QUrl publication;  // empty: ours
   QUrl suggestion;   // empty: ours
+  QString updateDomain;
 
   static ServiceAddresses read(const core::TConfig& config);
 

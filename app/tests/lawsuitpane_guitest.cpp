@@ -81,4 +81,48 @@ TEST_F(LawsuitPaneTest, TreeAndPageServeTheWindowsCommands)
   w.close();
 }
 
+// The page's links go through the page commands: a command not in the
+// program yet says so and is logged, a browser link reaches the desktop,
+// an in-page anchor scrolls, a bad link command is refused by name.
+TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
+{
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
+  ASSERT_NE(page, nullptr);
+
+  const auto click = [&](const QString& address) {
+    inst.prompt.clear();
+    emit page->linkClicked(address);
+    QApplication::processEvents();
+  };
+  click(QStringLiteral("localiza:12"));
+  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Em desenvolvimento")));
+  EXPECT_TRUE(inst.logHasMessage(QStringLiteral("Comando ainda não disponível: localiza")));
+
+  click(QStringLiteral("btnNaoExiste"));
+  EXPECT_TRUE(inst.prompt.messages().isEmpty());
+
+  click(QStringLiteral("https://www.tjpe.jus.br/consulta"));
+  ASSERT_FALSE(inst.opened.isEmpty());
+  EXPECT_EQ(inst.opened.last(), QUrl(QStringLiteral("https://www.tjpe.jus.br/consulta")));
+
+  click(QStringLiteral("XTJ.1"));
+  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("tipo de fonte inválido nos links. SRC = XTJ.1")));
+
+  // "Início" through its button name, as the page's own links call it.
+  workspace::TTreeNTVexmar* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  workspace::TreeNode* lawsuit =
+      tree->treeModel()->localizaPorCodigos(2, 26, QStringLiteral("PJ.8598935-12.2016.8.17.0990"));
+  ASSERT_NE(lawsuit, nullptr);
+  tree->selectNode(lawsuit);
+  QApplication::processEvents();
+  click(QStringLiteral("btnInicio"));
+  EXPECT_EQ(tree->selectedNode(), tree->treeModel()->root());
+  w.close();
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "app/commandrules.h"
 #include "app/principal.h"
+#include "app/windows/pagecommandlink.h"
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
+#include "workspace/commands/pagecommands.h"
 #include "workspace/page/publicationclient.h"
 #include "workspace/registration/windows/registrationcommands.h"
 #include "workspace/tree/treeimages.h"
@@ -19,6 +21,7 @@
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
+#include "core/serviceaddresses.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -70,7 +73,22 @@ workspace::LawsuitWorkspace& LawsuitPane::ensure()
     connectWindow(*window);
     connectRegistration(*window);
   }
+  connectPageCommands();
   return *workspace_;
+}
+
+void LawsuitPane::connectPageCommands()
+{
+  Principal* principal = principal_();
+  storage::TmodDados& dados = *principal->dados();
+  const core::TConfig& config = dados.config();
+  pageLink_ = std::make_unique<PageCommandLink>(window_, *workspace_->viewer(), principal->desktop(),
+                                                config.programDir(),
+                                                core::ServiceAddresses::read(config).updateDomain,
+                                                [&dados](const QString& line) { dados.log(line); });
+  pageCommands_ = std::make_unique<workspace::PageCommands>(*pageLink_, prompt_);
+  QObject::connect(workspace_.get(), &workspace::LawsuitWorkspace::linkClicked, workspace_.get(),
+                   [this](const QString& address) { pageCommands_->dispatch(address); });
 }
 
 void LawsuitPane::connectWindow(TfrmPrincipal& window)

@@ -6,7 +6,8 @@
 // "Recarregar lista de processos") and its menus' view of the selection
 // are connected to it. The folder and lawsuit commands (new, rename and
 // remove folder; new, edit, remove lawsuit; related lawsuits) run through
-// the workspace's RegistrationCommands, made with it.
+// the workspace's RegistrationCommands, made with it; the page's links run
+// through the page commands (PageCommands over a PageCommandLink).
 #pragma once
 
 #include "app/principalservices.h"
@@ -28,11 +29,13 @@ class TmodDados;
 }  // namespace storage
 namespace workspace {
 class LawsuitWorkspace;
+class PageCommands;
 class RegistrationCommands;
 }  // namespace workspace
 
 namespace app {
 
+class PageCommandLink;
 class Principal;
 class TfrmPrincipal;
 
@@ -62,6 +65,7 @@ private:
   workspace::LawsuitWorkspace& ensure();
   void connectWindow(TfrmPrincipal& window);
   void connectRegistration(TfrmPrincipal& window);
+  void connectPageCommands();
 
   const catalogue::CourtCatalogue& catalogue_;
   storage::CourtCatalogueCheck& catalogueCheck_;
@@ -74,6 +78,8 @@ private:
   QNetworkAccessManager network_;
   std::unique_ptr<workspace::LawsuitWorkspace> workspace_;
   std::unique_ptr<workspace::RegistrationCommands> registration_;
+  std::unique_ptr<PageCommandLink> pageLink_;
+  std::unique_ptr<workspace::PageCommands> pageCommands_;
 };
 
 }  // namespace app

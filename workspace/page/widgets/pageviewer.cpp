@@ -134,10 +134,11 @@ void PageViewer::mouseReleaseEvent(QMouseEvent* event)
   const QString href = anchorAt(at);
   const bool click = (at - pressAt_).manhattanLength() < 4 && event->button() == Qt::LeftButton;
   if (click && !href.isEmpty()) {
+    // An in-page anchor scrolls here; the page commands hear of it too
+    // ("#anotacao" opens the annotation editor).
     if (href.startsWith(u'#'))
       scrollToAnchor(href.mid(1));
-    else
-      emit linkClicked(href);
+    emit linkClicked(href);
     event->accept();
     return;
   }

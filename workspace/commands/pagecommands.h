@@ -1,0 +1,81 @@
+// PageCommands: the one dispatcher of the page's link commands. The page
+// viewer hands it every address clicked or activated with the keyboard
+// (exactly as written in the page), the "Vínculos" menus hand it their
+// numeric link command, and the pages other modules put into the viewer
+// use the same vocabulary (PageAddress).
+//
+// It keeps no state between addresses. What a command acts on - the main
+// window's controls, the viewer, the desktop - comes from its host.
+// Commands whose work is not in this program yet answer with the
+// information box "Em desenvolvimento" (caption "Atenção") and the log line
+// "Comando ainda não disponível: " + the command word.
+#pragma once
+
+#include "workspace/commands/pageaddress.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace core {
+class Prompt;
+}
+
+namespace workspace {
+
+class PageCommandHost {
+public:
+  // A control of the main window named by an address ("btn...", "itm...").
+  enum class Control {
+    Missing,       // no component of that name: nothing happens
+    Disabled,      // disabled by the current selection: nothing happens
+    NotAvailable,  // a command not in this program yet
+    Clicked,       // it ran
+  };
+
+  virtual ~PageCommandHost() = default;
+  virtual Control clickControl(const QString& name) = 0;
+  virtual void scrollToAnchor(const QString& anchor) = 0;
+  // Loads a file into the page viewer.
+  virtual void loadPage(const QString& path) = 0;
+  // The default browser or mail program; false when it could not start.
+  virtual bool openExternal(const QUrl& url) = 0;
+  // The program's folder (the "temas" folder lies in it).
+  virtual QString programDir() const = 0;
+  // The host name of our own update links ("...upd" addresses there run
+  // the update check instead of opening the browser).
+  virtual QString updateDomain() const = 0;
+  virtual void log(const QString& line) = 0;
+};
+
+class PageCommands {
+  Q_DECLARE_TR_FUNCTIONS(PageCommands)
+
+public:
+  PageCommands(PageCommandHost& host, core::Prompt& prompt) : host_(host), prompt_(prompt) {}
+
+  // Runs the command of `address`; true when the address was handled (the
+  // viewer then does nothing more with it).
+  bool dispatch(const QString& address);
+
+  // The "Vínculos" menu items and popLinks: their tag (0-5) and the shown
+  // lawsuit's number.
+  bool linkMenu(int tag, const QString& number) { return dispatch(QString::number(tag) + number); }
+
+private:
+  bool notYet(const PageAddress& a);
+  bool control(const PageAddress& a);
+  bool anchor(const PageAddress& a);
+  bool load(const PageAddress& a);
+  bool web(const PageAddress& a);
+  bool info(const PageAddress& a);
+  bool mail(const PageAddress& a);
+  bool linkCommand(const PageAddress& a);
+
+  PageCommandHost& host_;
+  core::Prompt& prompt_;
+};
+
+}  // namespace workspace

@@ -1,0 +1,159 @@
+// The page's link dispatcher on a recording host: controls by name, anchors,
+// the program's own pages only, browser and mail links, the information
+// box as plain text, bad link commands, and the commands not in the program
+// yet.
+#include "workspace/commands/pagecommands.h"
+
+#include "core/scriptedprompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace workspace {
+namespace {
+
+class RecordingHost : public PageCommandHost {
+public:
+  Control clickControl(const QString& name) override
+  {
+    clicked.append(name);
+    if (name == QLatin1String("btnAgenda"))
+      return Control::NotAvailable;
+    if (name == QLatin1String("btnImprime"))
+      return Control::Disabled;
+    if (name == QLatin1String("btnInicio"))
+      return Control::Clicked;
+    return Control::Missing;
+  }
+  void scrollToAnchor(const QString& anchor) override { anchors.append(anchor); }
+  void loadPage(const QString& path) override { loaded.append(path); }
+  bool openExternal(const QUrl& url) override
+  {
+    opened.append(url);
+    return browserWorks;
+  }
+  QString programDir() const override { return dir; }
+  QString updateDomain() const override { return QStringLiteral("pleitor.example"); }
+  void log(const QString& line) override { logs.append(line); }
+
+  QString dir;
+  bool browserWorks = true;
+  QStringList clicked, anchors, loaded, logs;
+  QList<QUrl> opened;
+};
+
+class PageCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    host.dir = tmp.path();
+    QDir(tmp.path()).mkpath(QStringLiteral("temas"));
+    QFile page(tmp.filePath(QStringLiteral("temas/ajuda.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    QFile ini(tmp.filePath(QStringLiteral("pleitor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  }
+  QStringList promptTexts() const { return prompt.texts(); }
+
+  QTemporaryDir tmp;
+  RecordingHost host;
+  core::ScriptedPrompt prompt;
+  PageCommands commands{host, prompt};
+};
+
+TEST_F(PageCommandsTest, ControlsAndAnchors)
+{
+  EXPECT_FALSE(commands.dispatch(QStringLiteral("btnNaoExiste")));  // nothing, no message
+  EXPECT_FALSE(commands.dispatch(QStringLiteral("btnImprime")));    // disabled: nothing
+  EXPECT_FALSE(commands.dispatch(QStringLiteral("btnInicio")));
+  EXPECT_TRUE(prompt.messages().isEmpty());
+  EXPECT_TRUE(host.logs.isEmpty());
+  EXPECT_EQ(host.clicked, (QStringList{QStringLiteral("btnNaoExiste"), QStringLiteral("btnImprime"),
+                                       QStringLiteral("btnInicio")}));
+
+  EXPECT_FALSE(commands.dispatch(QStringLiteral("#p1")));
+  EXPECT_EQ(host.anchors, QStringList{QStringLiteral("p1")});
+  EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+// Commands not in the program yet: one information box and one log line
+// naming the command word.
+TEST_F(PageCommandsTest, CommandsNotInTheProgramYet)
+{
+  const struct {
+    const char* address;
+    const char* word;
+  } cases[] = {{"btnAgenda", "btnAgenda"}, {"localiza:12", "localiza"}, {"PlxAgenda:3", "PlxAgenda"},
+               {"spamRecorte:1;x", "spamRecorte"}, {"https://www.pleitor.example/v2.upd", "https"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    prompt.clear();
+    host.logs.clear();
+    commands.dispatch(QString::fromUtf8(c.address));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages().front().kind, QStringLiteral("information"));
+    EXPECT_EQ(prompt.messages().front().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Em desenvolvimento"));
+    EXPECT_EQ(host.logs, QStringList{QStringLiteral("Comando ainda não disponível: ") + QString::fromUtf8(c.word)});
+  }
+  EXPECT_TRUE(host.opened.isEmpty());  // our own update link never reaches the browser
+}
+
+// Only files under the program's "temas" folder are loaded.
+TEST_F(PageCommandsTest, LoadTakesOnlyTheProgramsOwnPages)
+{
+  EXPECT_TRUE(commands.dispatch(QStringLiteral("load:temas/ajuda.htm")));
+  EXPECT_EQ(host.loaded, QStringList{tmp.filePath(QStringLiteral("temas/ajuda.htm"))});
+  for (const char* refused : {"load:../pleitor.ini", "load:pleitor.ini", "load:temas/../pleitor.ini", "load:/etc/passwd",
+                              "load:", "load:temas"}) {
+    SCOPED_TRACE(refused);
+    host.logs.clear();
+    EXPECT_TRUE(commands.dispatch(QString::fromUtf8(refused)));
+    EXPECT_EQ(host.loaded.size(), 1);
+    EXPECT_EQ(host.logs.size(), 1);
+  }
+  EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST_F(PageCommandsTest, BrowserAndMailLinks)
+{
+  EXPECT_TRUE(commands.dispatch(QStringLiteral("https://www.tjsp.jus.br/consulta")));
+  ASSERT_EQ(host.opened.size(), 1);
+  EXPECT_EQ(host.opened.front(), QUrl(QStringLiteral("https://www.tjsp.jus.br/consulta")));
+  host.browserWorks = false;
+  EXPECT_TRUE(commands.dispatch(QStringLiteral("http://exemplo.com.br")));
+  EXPECT_TRUE(prompt.saw(QStringLiteral("Não foi possível abrir o programa de navegação padrão do seu computador")));
+
+  // The address is encoded whole: no second recipient or field.
+  host.opened.clear();
+  host.browserWorks = true;
+  commands.dispatch(QStringLiteral("mailTo:ana@exemplo.com?cc=outro@mal.com&bcc=x@y.z"));
+  ASSERT_EQ(host.opened.size(), 1);
+  const QUrl mail = host.opened.front();
+  EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+  EXPECT_EQ(mail.path(), QStringLiteral("ana@exemplo.com?cc=outro@mal.com&bcc=x@y.z"));
+  EXPECT_EQ(mail.query(QUrl::FullyDecoded),
+            QStringLiteral("Subject=Andamento do Processo [Pleitor]&Body=\r\n\r\n\r\n\r\n Escreva aqui sua mensagem"));
+}
+
+TEST_F(PageCommandsTest, InformationAndBadLinkCommands)
+{
+  commands.dispatch(QStringLiteral("info:Linha 1\\nLinha 2 <b>texto</b>"));
+  ASSERT_EQ(prompt.messages().size(), 1);
+  EXPECT_EQ(prompt.messages().front().caption, QStringLiteral("Informação"));
+  EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Linha 1\nLinha 2 <b>texto</b>"));
+
+  for (const char* bad : {"7TJ.1", "XTJ.1"}) {
+    prompt.clear();
+    commands.dispatch(QString::fromUtf8(bad));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages().front().kind, QStringLiteral("error"));
+    EXPECT_EQ(prompt.messages().front().text, QStringLiteral("tipo de fonte inválido nos links. SRC = ") + QString::fromUtf8(bad));
+  }
+}
+
+}  // namespace
+}  // namespace workspace
