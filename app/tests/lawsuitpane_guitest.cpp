@@ -9,6 +9,11 @@
 #include "app/windows/tfrmprincipal.h"
 
 #include "workspace/tree/treemodel.h"
+
+#include "storage/fieldnames.h"
+#include "storage/tmoddados.h"
+
+#include "core/keys.h"
 #include "workspace/page/widgets/pageviewer.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
@@ -122,6 +127,38 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
   QApplication::processEvents();
   click(QStringLiteral("btnInicio"));
   EXPECT_EQ(tree->selectedNode(), tree->treeModel()->root());
+
+  // A related lawsuit in court 7, and the page's way back.
+  tree->selectNode(lawsuit);
+  QApplication::processEvents();
+  click(QStringLiteral("localizaChave=7:TJ.3760389-65.2014.8.26.0001"));
+  ASSERT_NE(tree->selectedNode(), nullptr);
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("TJ.3760389-65.2014.8.26.0001"));
+  const QString html = page->builtHtml();
+  const qsizetype backAt = html.indexOf(QLatin1String("href=\"back:"));
+  ASSERT_GE(backAt, 0) << html.toStdString();
+  const qsizetype from = backAt + 6;
+  const QString backLink = html.mid(from, html.indexOf(u'"', from) - from);
+  EXPECT_EQ(backLink, QStringLiteral("back:chave:2;26;PJ.8598935-12.2016.8.17.0990"));
+  click(backLink);
+  EXPECT_EQ(tree->selectedNode(), lawsuit);
+
+  // The title: the same after trimming writes nothing; a new one is
+  // written with its line in the change log.
+  storage::DataSet& p = program->principal()->dados()->processo();
+  const auto title = [&] {
+    p.selectTag(QStringLiteral("PRIMARYKEY"));
+    EXPECT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJ.8598935-12.2016.8.17.0990"))));
+    return p.text(storage::processo::Nome);
+  };
+  const QString before = title();
+  inst.prompt.answerText(QStringLiteral("  ") + before.trimmed() + QStringLiteral(" "));
+  click(QStringLiteral("editNome"));
+  EXPECT_EQ(title(), before);
+  inst.prompt.answerText(QStringLiteral("Banco Itaú x Letícia Gonçalves"));
+  click(QStringLiteral("editNome"));
+  EXPECT_EQ(title().trimmed(), QStringLiteral("Banco Itaú x Letícia Gonçalves"));
+  EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("Banco Itaú x Letícia Gonçalves")));
   w.close();
 }
 

@@ -82,10 +82,8 @@ void LawsuitPane::connectPageCommands()
   Principal* principal = principal_();
   storage::TmodDados& dados = *principal->dados();
   const core::TConfig& config = dados.config();
-  pageLink_ = std::make_unique<PageCommandLink>(window_, *workspace_->viewer(), principal->desktop(),
-                                                config.programDir(),
-                                                core::ServiceAddresses::read(config).updateDomain,
-                                                [&dados](const QString& line) { dados.log(line); });
+  pageLink_ = std::make_unique<PageCommandLink>(window_, *workspace_, dados, courts_, principal->desktop(),
+                                                core::ServiceAddresses::read(config).updateDomain);
   pageCommands_ = std::make_unique<workspace::PageCommands>(*pageLink_, prompt_);
   QObject::connect(workspace_.get(), &workspace::LawsuitWorkspace::linkClicked, workspace_.get(),
                    [this](const QString& address) { pageCommands_->dispatch(address); });

@@ -5,6 +5,16 @@
 #include "app/windows/tfrmprincipal.h"
 
 #include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
+#include "workspace/widgets/lawsuitworkspace.h"
+
+#include "catalogue/courtnames.h"
+#include "storage/fieldnames.h"
+#include "storage/lawsuiteditscope.h"
+#include "storage/tmoddados.h"
+
+#include "core/config.h"
+#include "core/error.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,11 +23,11 @@
 
 namespace app {
 
-PageCommandLink::PageCommandLink(std::function<TfrmPrincipal*()> window, workspace::PageViewer& viewer,
-                                 Desktop& desktop, QString programDir, QString updateDomain,
-                                 std::function<void(const QString&)> log)
-    : window_(std::move(window)), viewer_(viewer), desktop_(desktop), programDir_(std::move(programDir)),
-      updateDomain_(std::move(updateDomain)), log_(std::move(log))
+PageCommandLink::PageCommandLink(std::function<TfrmPrincipal*()> window, workspace::LawsuitWorkspace& workspace,
+                                 storage::TmodDados& dados, const catalogue::CourtNames& courts, Desktop& desktop,
+                                 QString updateDomain)
+    : window_(std::move(window)), workspace_(workspace), dados_(dados), courts_(courts), desktop_(desktop),
+      updateDomain_(std::move(updateDomain))
 {
 }
 
@@ -43,7 +53,9 @@ PageCommandLink::Control PageCommandLink::clickControl(const QString& name)
   return Control::Missing;
 }
 
-void PageCommandLink::scrollToAnchor(const QString& anchor) { viewer_.scrollToNamedAnchor(anchor); }
+void PageCommandLink::scrollToAnchor(const QString& anchor) { workspace_.viewer()->scrollToNamedAnchor(anchor); }
+
+QString PageCommandLink::programDir() const { return dados_.config().programDir(); }
 
 void PageCommandLink::loadPage(const QString& path)
 {
@@ -57,15 +69,71 @@ void PageCommandLink::loadPage(const QString& path)
   QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
   if (!decoder.isValid())
     decoder = QStringDecoder(QStringDecoder::Utf8);
-  viewer_.loadPage(decoder(bytes));
+  workspace_.viewer()->loadPage(decoder(bytes));
 }
 
 bool PageCommandLink::openExternal(const QUrl& url) { return desktop_.openUrl(url); }
 
-void PageCommandLink::log(const QString& line)
+void PageCommandLink::log(const QString& line) { dados_.log(line); }
+
+std::optional<PageCommandLink::Lawsuit> PageCommandLink::shownLawsuit()
 {
-  if (log_)
-    log_(line);
+  const std::optional<storage::LawsuitId>& shown = workspace_.controller().shownLawsuit();
+  if (!shown)
+    return std::nullopt;
+  storage::DataSet& p = dados_.processo();
+  storage::DataSet::KeepTag keep(p);
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  if (!p.seek(shown->indexKey()))
+    return std::nullopt;
+  return Lawsuit{shown->folder, shown->court, p.text(storage::processo::ChaveProc).trimmed(),
+                 p.text(storage::processo::Nome)};
+}
+
+bool PageCommandLink::showWholeHistory() { return workspace_.reloadShownPage(true); }
+
+void PageCommandLink::refreshPage() { workspace_.refreshSelection(); }
+
+QString PageCommandLink::backMemory() const { return workspace_.page().backMemory(); }
+
+void PageCommandLink::setBackMemory(const QString& value) { workspace_.page().setBackMemory(value); }
+
+bool PageCommandLink::selectByNumber(const QString& number)
+{
+  workspace::TreeNode* node = workspace_.model().localizaNumero(number);
+  if (!node)
+    return false;
+  workspace_.tree()->selectNode(node);
+  return true;
+}
+
+std::optional<int> PageCommandLink::folderInCourt(int court, const QString& number)
+{
+  const workspace::TreeNode* node = workspace_.model().localizaNoTribunal(courts_.fullName(court), number);
+  if (!node || !node->parent)
+    return std::nullopt;
+  return node->parent->folder;
+}
+
+void PageCommandLink::selectInCourt(int court, const QString& number)
+{
+  if (workspace::TreeNode* node = workspace_.model().localizaNoTribunal(courts_.fullName(court), number))
+    workspace_.tree()->selectNode(node);
+}
+
+bool PageCommandLink::setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin)
+{
+  try {
+    storage::LawsuitEditScope edit(dados_, lawsuit.folder, lawsuit.court, lawsuit.key,
+                                   QStringLiteral("Processo não encontrado: ") + lawsuit.key);
+    edit.record().setText(storage::processo::Nome, title);
+    edit.post(origin);
+    return true;
+  } catch (const std::exception& e) {
+    dados_.log(QStringLiteral("Não foi possível alterar o nome do processo ") + lawsuit.key + QStringLiteral(": ") +
+               core::errorMessage(e));
+    return false;
+  }
 }
 
 }  // namespace app

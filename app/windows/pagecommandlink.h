@@ -1,15 +1,22 @@
 // PageCommandLink: what the page's link commands act on in the program -
 // the main window's buttons and menu items by name (those the command
-// table does not offer yet answer as not available), the page viewer, the
-// user's desktop (browser, mail) and the program log.
+// table does not offer yet answer as not available), the lawsuit tree and
+// page, the lawsuit table, the user's desktop (browser, mail) and the
+// program log.
 #pragma once
 
 #include "workspace/commands/pagecommands.h"
 
 #include <functional>
 
+namespace catalogue {
+class CourtNames;
+}
+namespace storage {
+class TmodDados;
+}
 namespace workspace {
-class PageViewer;
+class LawsuitWorkspace;
 }
 
 namespace app {
@@ -19,24 +26,35 @@ class TfrmPrincipal;
 
 class PageCommandLink : public workspace::PageCommandHost {
 public:
-  PageCommandLink(std::function<TfrmPrincipal*()> window, workspace::PageViewer& viewer, Desktop& desktop,
-                  QString programDir, QString updateDomain, std::function<void(const QString&)> log);
+  PageCommandLink(std::function<TfrmPrincipal*()> window, workspace::LawsuitWorkspace& workspace,
+                  storage::TmodDados& dados, const catalogue::CourtNames& courts, Desktop& desktop,
+                  QString updateDomain);
 
   Control clickControl(const QString& name) override;
   void scrollToAnchor(const QString& anchor) override;
   void loadPage(const QString& path) override;
   bool openExternal(const QUrl& url) override;
-  QString programDir() const override { return programDir_; }
+  QString programDir() const override;
   QString updateDomain() const override { return updateDomain_; }
   void log(const QString& line) override;
 
+  std::optional<Lawsuit> shownLawsuit() override;
+  bool showWholeHistory() override;
+  void refreshPage() override;
+  QString backMemory() const override;
+  void setBackMemory(const QString& value) override;
+  bool selectByNumber(const QString& number) override;
+  std::optional<int> folderInCourt(int court, const QString& number) override;
+  void selectInCourt(int court, const QString& number) override;
+  bool setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin) override;
+
 private:
   std::function<TfrmPrincipal*()> window_;
-  workspace::PageViewer& viewer_;
+  workspace::LawsuitWorkspace& workspace_;
+  storage::TmodDados& dados_;
+  const catalogue::CourtNames& courts_;
   Desktop& desktop_;
-  QString programDir_;
   QString updateDomain_;
-  std::function<void(const QString&)> log_;
 };
 
 }  // namespace app

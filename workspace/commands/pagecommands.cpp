@@ -15,6 +15,23 @@ const char* const kNoBrowser =
     QT_TRANSLATE_NOOP("PageCommands", "Não foi possível abrir o programa de navegação padrão do seu computador");
 const char* const kInformation = QT_TRANSLATE_NOOP("PageCommands", "Informação");
 const char* const kBadLink = QT_TRANSLATE_NOOP("PageCommands", "tipo de fonte inválido nos links. SRC = %1");
+const char* const kTitleCaption = QT_TRANSLATE_NOOP("PageCommands", "Nome do processo");
+const char* const kTitleLabel = QT_TRANSLATE_NOOP("PageCommands", "Informe o novo titulo do processo");
+const char* const kTitleTooLong =
+    QT_TRANSLATE_NOOP("PageCommands", "O título do processo pode ter no máximo %1 caracteres (o informado tem %2).");
+constexpr int kTitleWidth = 250;  // NOME
+
+// "localizaChave=" / "cadastraChave=" + value: the court code before ":"
+// (0 when it is not a number), or `ownCourt` without one; the number after.
+std::pair<int, QString> courtAndNumber(const PageAddress& a, int ownCourt)
+{
+  const qsizetype eq = a.text.indexOf(u'=');
+  const QString value = (eq < 0 ? QString() : a.text.mid(eq + 1)).trimmed();
+  const qsizetype colon = value.indexOf(u':');
+  if (colon < 0)
+    return {ownCourt, value};
+  return {value.left(colon).trimmed().toInt(), value.mid(colon + 1).trimmed()};
+}
 
 // Whether `path` lies inside `folder` (both made absolute, "..", "." and
 // symbolic links resolved where the files exist).
@@ -51,6 +68,16 @@ bool PageCommands::dispatch(const QString& address)
     return mail(a);
   case PageAddress::LinkCommand:
     return linkCommand(a);
+  case PageAddress::WholeHistory:
+    return wholeHistory(a);
+  case PageAddress::Back:
+    return back(a);
+  case PageAddress::OpenRelated:
+    return openRelated(a);
+  case PageAddress::EditTitle:
+    return editTitle(a);
+  case PageAddress::RemoteSupport:
+    return remoteSupport(a);
   default:
     return notYet(a);
   }
@@ -141,6 +168,69 @@ bool PageCommands::linkCommand(const PageAddress& a)
     return false;
   }
   return notYet(a);
+}
+
+bool PageCommands::wholeHistory(const PageAddress&)
+{
+  if (host_.showWholeHistory())
+    host_.scrollToAnchor(QStringLiteral("andamentos"));
+  return false;
+}
+
+bool PageCommands::back(const PageAddress& a)
+{
+  // "back:chave:" + folder + ";" + court + ";" + number.
+  host_.setBackMemory(QString());
+  const QStringList parts = a.argument.split(u';');
+  if (parts.size() >= 3) {
+    const QString number = parts.mid(2).join(u';').trimmed();
+    if (!number.isEmpty())
+      host_.selectByNumber(number);
+  }
+  return false;
+}
+
+bool PageCommands::openRelated(const PageAddress& a)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  const auto [court, number] = courtAndNumber(a, shown ? shown->court : 0);
+  if (number.isEmpty() || !host_.folderInCourt(court, number))
+    return false;
+  if (shown) {
+    host_.setBackMemory(QStringLiteral("chave:%1;%2;").arg(shown->folder).arg(shown->court) + shown->key);
+  }
+  host_.selectInCourt(court, number);
+  return false;
+}
+
+bool PageCommands::editTitle(const PageAddress&)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  const std::optional<QString> typed = prompt_.askText(tr(kTitleCaption), tr(kTitleLabel), shown->title);
+  if (!typed)
+    return false;
+  const QString title = typed->trimmed();
+  if (title == shown->title.trimmed())
+    return false;
+  if (title.size() > kTitleWidth) {
+    // Never cut: the user decides what the title loses.
+    prompt_.warning(tr(kAttention), tr(kTitleTooLong).arg(kTitleWidth).arg(title.size()));
+    return false;
+  }
+  if (host_.setTitle(*shown, title, QStringLiteral("Altera Nome Processo ") + shown->title.trimmed() +
+                                        QStringLiteral(" -> ") + title))
+    host_.refreshPage();
+  return false;
+}
+
+bool PageCommands::remoteSupport(const PageAddress& a)
+{
+  // As the command "Suporte Remoto".
+  if (host_.clickControl(QStringLiteral("itmSuporteRemoto")) == PageCommandHost::Control::NotAvailable)
+    return notYet(a);
+  return false;
 }
 
 }  // namespace workspace

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace core {
 class Prompt;
@@ -48,6 +49,35 @@ public:
   // the update check instead of opening the browser).
   virtual QString updateDomain() const = 0;
   virtual void log(const QString& line) = 0;
+
+  // ---- the shown lawsuit and the tree ------------------------------------
+  struct Lawsuit {
+    int folder = 0;
+    int court = 0;
+    QString key;    // query type + "." + number, as stored
+    QString title;  // NOME
+  };
+  // The lawsuit whose page is shown, read from the table; nullopt when
+  // none is (or it is gone).
+  virtual std::optional<Lawsuit> shownLawsuit() = 0;
+  // The shown lawsuit's page again with every history row; false when no
+  // lawsuit is shown.
+  virtual bool showWholeHistory() = 0;
+  // Builds the shown page again (the tree's selection handler).
+  virtual void refreshPage() = 0;
+  // The page's back memory ("chave:" + folder + ";" + court + ";" + number).
+  virtual QString backMemory() const = 0;
+  virtual void setBackMemory(const QString& value) = 0;
+  // Selects the first lawsuit node whose text is `number`, case ignored
+  // (LocalizaNumero); false when there is none.
+  virtual bool selectByNumber(const QString& number) = 0;
+  // The folder of the lawsuit `number` under the court group of `court`
+  // (LocalizaNoTribunal), and selecting it.
+  virtual std::optional<int> folderInCourt(int court, const QString& number) = 0;
+  virtual void selectInCourt(int court, const QString& number) = 0;
+  // Writes the shown lawsuit's NOME with `origin` as the change log's
+  // text; false (with the reason logged) when it could not be written.
+  virtual bool setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin) = 0;
 };
 
 class PageCommands {
@@ -73,6 +103,11 @@ private:
   bool info(const PageAddress& a);
   bool mail(const PageAddress& a);
   bool linkCommand(const PageAddress& a);
+  bool wholeHistory(const PageAddress& a);
+  bool back(const PageAddress& a);
+  bool openRelated(const PageAddress& a);
+  bool editTitle(const PageAddress& a);
+  bool remoteSupport(const PageAddress& a);
 
   PageCommandHost& host_;
   core::Prompt& prompt_;

@@ -39,7 +39,45 @@ public:
   QString updateDomain() const override { return QStringLiteral("pleitor.example"); }
   void log(const QString& line) override { logs.append(line); }
 
+  std::optional<Lawsuit> shownLawsuit() override { return shown; }
+  bool showWholeHistory() override
+  {
+    wholeHistory += shown.has_value();
+    return shown.has_value();
+  }
+  void refreshPage() override { ++refreshed; }
+  QString backMemory() const override { return back; }
+  void setBackMemory(const QString& value) override { back = value; }
+  bool selectByNumber(const QString& number) override
+  {
+    if (number.compare(QStringLiteral("TJ.1980333-23.2013.8.17.1090"), Qt::CaseInsensitive) != 0)
+      return false;
+    selected.append(number);
+    return true;
+  }
+  std::optional<int> folderInCourt(int court, const QString& number) override
+  {
+    if (court == 7 && number == QLatin1String("TJ.2"))
+      return 3;
+    if (court == 26 && number == QLatin1String("PJ.5"))
+      return 2;
+    return std::nullopt;
+  }
+  void selectInCourt(int court, const QString& number) override
+  {
+    selected.append(QString::number(court) + u':' + number);
+  }
+  bool setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin) override
+  {
+    titles.append(lawsuit.key + u'|' + title + u'|' + origin);
+    return true;
+  }
+
   QString dir;
+  std::optional<Lawsuit> shown;
+  int wholeHistory = 0, refreshed = 0;
+  QString back;
+  QStringList selected, titles;
   bool browserWorks = true;
   QStringList clicked, anchors, loaded, logs;
   QList<QUrl> opened;
@@ -153,6 +191,69 @@ TEST_F(PageCommandsTest, InformationAndBadLinkCommands)
     EXPECT_EQ(prompt.messages().front().kind, QStringLiteral("error"));
     EXPECT_EQ(prompt.messages().front().text, QStringLiteral("tipo de fonte inválido nos links. SRC = ") + QString::fromUtf8(bad));
   }
+}
+
+// The commands on the shown lawsuit and the tree.
+TEST_F(PageCommandsTest, WholeHistoryBackAndRelatedLawsuits)
+{
+  commands.dispatch(QStringLiteral("todasTramitas"));
+  EXPECT_EQ(host.wholeHistory, 0);  // no lawsuit shown: nothing
+  EXPECT_TRUE(host.anchors.isEmpty());
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1980333-23.2013.8.17.1090"), QStringLiteral("A x B")};
+  commands.dispatch(QStringLiteral("todasTramitas"));
+  EXPECT_EQ(host.wholeHistory, 1);
+  EXPECT_EQ(host.anchors, QStringList{QStringLiteral("andamentos")});
+
+  // A bare number is looked for in the shown lawsuit's court; "7:" names
+  // the court. Found: the shown lawsuit goes to the back memory first.
+  commands.dispatch(QStringLiteral("localizaChave=PJ.5"));
+  commands.dispatch(QStringLiteral("localizaChave= 7:TJ.2 "));
+  EXPECT_EQ(host.selected, (QStringList{QStringLiteral("26:PJ.5"), QStringLiteral("7:TJ.2")}));
+  EXPECT_EQ(host.back, QStringLiteral("chave:7;26;TJ.1980333-23.2013.8.17.1090"));
+  host.back.clear();
+  commands.dispatch(QStringLiteral("localizaChave=9:TJ.2"));  // not in that court
+  commands.dispatch(QStringLiteral("localizaChave=x:TJ.2"));  // court 0
+  EXPECT_EQ(host.selected.size(), 2);
+  EXPECT_TRUE(host.back.isEmpty());
+
+  // back: clears the memory and selects the lawsuit named after the second ";".
+  host.back = QStringLiteral("chave:7;26;TJ.1980333-23.2013.8.17.1090");
+  commands.dispatch(QStringLiteral("back:chave:7;26; tj.1980333-23.2013.8.17.1090 "));
+  EXPECT_TRUE(host.back.isEmpty());
+  EXPECT_EQ(host.selected.last(), QStringLiteral("tj.1980333-23.2013.8.17.1090"));
+  commands.dispatch(QStringLiteral("back:chave:1;2;NAO.EXISTE"));
+  EXPECT_EQ(host.selected.size(), 3);
+  EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST_F(PageCommandsTest, EditTitle)
+{
+  commands.dispatch(QStringLiteral("editNome"));  // no lawsuit shown: no question
+  EXPECT_TRUE(prompt.messages().isEmpty());
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1"), QStringLiteral("Ana x Banco  ")};
+
+  prompt.answerText(QStringLiteral("  Ana x Banco "));  // the same after trimming
+  commands.dispatch(QStringLiteral("editNome"));
+  prompt.answerText(std::nullopt);  // cancelled
+  commands.dispatch(QStringLiteral("editNome"));
+  EXPECT_TRUE(host.titles.isEmpty());
+  EXPECT_EQ(host.refreshed, 0);
+
+  prompt.answerText(QString(251, u'x'));  // never cut
+  commands.dispatch(QStringLiteral("editNome"));
+  EXPECT_TRUE(host.titles.isEmpty());
+  EXPECT_TRUE(prompt.saw(QStringLiteral("O título do processo pode ter no máximo 250 caracteres (o informado tem 251).")));
+
+  prompt.clear();
+  prompt.answerText(QStringLiteral(" Ana x Banco Itaú "));
+  commands.dispatch(QStringLiteral("editNome"));
+  ASSERT_EQ(host.titles.size(), 1);
+  EXPECT_EQ(host.titles.front(),
+            QStringLiteral("TJ.1|Ana x Banco Itaú|Altera Nome Processo Ana x Banco -> Ana x Banco Itaú"));
+  EXPECT_EQ(host.refreshed, 1);
+  ASSERT_EQ(prompt.messages().size(), 1);
+  EXPECT_EQ(prompt.messages().front().caption, QStringLiteral("Nome do processo"));
+  EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Informe o novo titulo do processo"));
 }
 
 }  // namespace
