@@ -11,6 +11,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
+#include "storage/folderrecords.h"
 #include "storage/tmoddados.h"
 
 #include "core/keys.h"
@@ -159,6 +160,22 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
   click(QStringLiteral("editNome"));
   EXPECT_EQ(title().trimmed(), QStringLiteral("Banco Itaú x Letícia Gonçalves"));
   EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("Banco Itaú x Letícia Gonçalves")));
+
+  // A suggested key another folder of the court already has (in another
+  // case) is refused; a free one is taken, in the table and the tree.
+  inst.prompt.clear();
+  click(QStringLiteral("trocaChave=tj.2633926-52.2011.8.17.0001"));
+  EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Já existe um processo com a chave sugerida tj.2633926-52.2011.8.17.0001 "
+                                             "na pasta ") +
+                              program->principal()->dados()->folders().folderName(3) +
+                              QStringLiteral("\r\nNão foi possível trocar a chave do processo.")))
+      << inst.prompt.texts().join(u'|').toStdString();
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("PJ.8598935-12.2016.8.17.0990"));
+  inst.prompt.answer(core::Prompt::Answer::Yes);
+  click(QStringLiteral("trocaChave=PJE.0008598-12.2016.8.17.0990"));
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("PJE.0008598-12.2016.8.17.0990"));
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  EXPECT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"))));
   w.close();
 }
 

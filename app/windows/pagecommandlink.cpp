@@ -10,11 +10,14 @@
 
 #include "catalogue/courtnames.h"
 #include "storage/fieldnames.h"
+#include "storage/folderrecords.h"
+#include "storage/lawsuitrecords.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/tmoddados.h"
 
 #include "core/config.h"
 #include "core/error.h"
+#include "core/keys.h"
 
 #include <QAction>
 #include <QFile>
@@ -134,6 +137,45 @@ bool PageCommandLink::setTitle(const Lawsuit& lawsuit, const QString& title, con
                core::errorMessage(e));
     return false;
   }
+}
+
+std::optional<int> PageCommandLink::otherFolderWithKey(const Lawsuit& lawsuit, const QString& key)
+{
+  storage::DataSet& p = dados_.processo();
+  storage::DataSet::KeepTag keep(p);
+  const QString wanted = core::indexUpper(key);
+  for (const uint32_t recno : p.recordsWithKey(QStringLiteral("CHAVEPROC"), wanted)) {
+    if (!p.go(recno))
+      continue;
+    const int folder = p.integer(storage::processo::CodPasta);
+    const QString stored = core::indexUpper(p.text(storage::processo::ChaveProc).trimmed());
+    if (p.integer(storage::processo::CodTrib) != lawsuit.court || stored != wanted)
+      continue;
+    if (folder == lawsuit.folder && stored == core::indexUpper(lawsuit.key))
+      continue;  // the lawsuit itself
+    return folder;
+  }
+  return std::nullopt;
+}
+
+QString PageCommandLink::folderName(int folder) { return storage::FolderRecords(dados_).folderName(folder); }
+
+bool PageCommandLink::changeKey(const Lawsuit& lawsuit, const QString& newKey)
+{
+  try {
+    if (!storage::LawsuitRecords(dados_).changeKey(lawsuit.folder, lawsuit.court, newKey, lawsuit.key))
+      return false;
+  } catch (const std::exception& e) {
+    dados_.log(QStringLiteral("Falha alterando a chave do processo ") + lawsuit.key + QStringLiteral(": ") +
+               core::errorMessage(e));
+    return false;
+  }
+  workspace::TreeModel& model = workspace_.model();
+  if (workspace::TreeNode* node = model.localizaPorCodigos(lawsuit.folder, lawsuit.court, lawsuit.key)) {
+    model.setText(node, newKey);
+    workspace_.controller().atualizaIconeProcesso(node);
+  }
+  return true;
 }
 
 }  // namespace app

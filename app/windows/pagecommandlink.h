@@ -47,6 +47,9 @@ public:
   std::optional<int> folderInCourt(int court, const QString& number) override;
   void selectInCourt(int court, const QString& number) override;
   bool setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin) override;
+  std::optional<int> otherFolderWithKey(const Lawsuit& lawsuit, const QString& key) override;
+  QString folderName(int folder) override;
+  bool changeKey(const Lawsuit& lawsuit, const QString& newKey) override;
 
 private:
   std::function<TfrmPrincipal*()> window_;

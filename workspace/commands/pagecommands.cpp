@@ -20,6 +20,12 @@ const char* const kTitleLabel = QT_TRANSLATE_NOOP("PageCommands", "Informe o nov
 const char* const kTitleTooLong =
     QT_TRANSLATE_NOOP("PageCommands", "O título do processo pode ter no máximo %1 caracteres (o informado tem %2).");
 constexpr int kTitleWidth = 250;  // NOME
+const char* const kKeyTaken = QT_TRANSLATE_NOOP(
+    "PageCommands", "Já existe um processo com a chave sugerida %1 na pasta %2\r\nNão foi possível trocar a chave do processo.");
+const char* const kAskKeyChange = QT_TRANSLATE_NOOP("PageCommands", "Altera a chave de consulta do processo para %1 ?");
+const char* const kError = QT_TRANSLATE_NOOP("PageCommands", "Erro");
+const char* const kKeyChangeFailed =
+    QT_TRANSLATE_NOOP("PageCommands", "Falha alterando a chave do processo. Operação não realizada.");
 
 // "localizaChave=" / "cadastraChave=" + value: the court code before ":"
 // (0 when it is not a number), or `ownCourt` without one; the number after.
@@ -78,6 +84,8 @@ bool PageCommands::dispatch(const QString& address)
     return editTitle(a);
   case PageAddress::RemoteSupport:
     return remoteSupport(a);
+  case PageAddress::TakeSuggestedKey:
+    return takeSuggestedKey(a);
   default:
     return notYet(a);
   }
@@ -230,6 +238,32 @@ bool PageCommands::remoteSupport(const PageAddress& a)
   // As the command "Suporte Remoto".
   if (host_.clickControl(QStringLiteral("itmSuporteRemoto")) == PageCommandHost::Control::NotAvailable)
     return notYet(a);
+  return false;
+}
+
+bool PageCommands::takeSuggestedKey(const PageAddress& a)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  const qsizetype eq = a.text.indexOf(u'=');
+  const QString key = (eq < 0 ? QString() : a.text.mid(eq + 1)).trimmed();
+  if (!shown || key.isEmpty())
+    return false;
+  // Another lawsuit of the court with that key, in any folder, as the table
+  // holds it (the tree may show it under another case).
+  if (const std::optional<int> other = host_.otherFolderWithKey(*shown, key)) {
+    const QString otherFolder = host_.folderName(*other);
+    prompt_.warning(tr(kAttention), tr(kKeyTaken).arg(key, otherFolder));
+    host_.log(QStringLiteral("PROCESSO DUPLICADO: [") + host_.folderName(shown->folder) + QStringLiteral("] ") +
+              shown->key + QStringLiteral(" >> [") + otherFolder + QStringLiteral("] ") + key);
+    return false;
+  }
+  if (!prompt_.askYesNo(tr(kAttention), tr(kAskKeyChange).arg(key)))
+    return false;
+  if (!host_.changeKey(*shown, key)) {
+    prompt_.error(tr(kError), tr(kKeyChangeFailed));
+    return false;
+  }
+  host_.refreshPage();
   return false;
 }
 

@@ -78,6 +78,14 @@ public:
   // Writes the shown lawsuit's NOME with `origin` as the change log's
   // text; false (with the reason logged) when it could not be written.
   virtual bool setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin) = 0;
+  // The folder of another lawsuit of `court` (any folder) whose key is
+  // `key`, case ignored, read from the table; nullopt when there is none.
+  virtual std::optional<int> otherFolderWithKey(const Lawsuit& lawsuit, const QString& key) = 0;
+  virtual QString folderName(int folder) = 0;
+  // The lawsuit's key changed with everything that follows it; its tree
+  // node takes the new text and icon. False when it was not changed (the
+  // user was told why where the change itself knows).
+  virtual bool changeKey(const Lawsuit& lawsuit, const QString& newKey) = 0;
 };
 
 class PageCommands {
@@ -108,6 +116,7 @@ private:
   bool openRelated(const PageAddress& a);
   bool editTitle(const PageAddress& a);
   bool remoteSupport(const PageAddress& a);
+  bool takeSuggestedKey(const PageAddress& a);
 
   PageCommandHost& host_;
   core::Prompt& prompt_;

@@ -73,7 +73,23 @@ public:
     return true;
   }
 
+  std::optional<int> otherFolderWithKey(const Lawsuit& lawsuit, const QString& key) override
+  {
+    // Folder 5 of court 26 holds "PJ.9"; the shown lawsuit is never "another".
+    if (lawsuit.court == 26 && key.compare(QStringLiteral("PJ.9"), Qt::CaseInsensitive) == 0)
+      return 5;
+    return std::nullopt;
+  }
+  QString folderName(int folder) override { return QStringLiteral("Pasta %1").arg(folder); }
+  bool changeKey(const Lawsuit& lawsuit, const QString& newKey) override
+  {
+    changes.append(lawsuit.key + QStringLiteral(" -> ") + newKey);
+    return changeWorks;
+  }
+
   QString dir;
+  bool changeWorks = true;
+  QStringList changes;
   std::optional<Lawsuit> shown;
   int wholeHistory = 0, refreshed = 0;
   QString back;
@@ -254,6 +270,44 @@ TEST_F(PageCommandsTest, EditTitle)
   ASSERT_EQ(prompt.messages().size(), 1);
   EXPECT_EQ(prompt.messages().front().caption, QStringLiteral("Nome do processo"));
   EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Informe o novo titulo do processo"));
+}
+
+// A key the court returned: refused when another lawsuit of the court has
+// it in any folder (case ignored); otherwise asked, changed, refreshed.
+TEST_F(PageCommandsTest, TakeSuggestedKey)
+{
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1"), QStringLiteral("A x B")};
+  for (const char* taken : {"trocaChave=PJ.9", "trocaChave= pj.9 "}) {
+    SCOPED_TRACE(taken);
+    prompt.clear();
+    host.logs.clear();
+    commands.dispatch(QString::fromUtf8(taken));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages().front().kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.messages().front().text.split(QStringLiteral("\r\n")).value(1),
+              QStringLiteral("Não foi possível trocar a chave do processo."));
+    ASSERT_EQ(host.logs.size(), 1);
+    EXPECT_TRUE(host.logs.front().startsWith(QStringLiteral("PROCESSO DUPLICADO: [Pasta 7] TJ.1 >> [Pasta 5] ")));
+  }
+  EXPECT_TRUE(host.changes.isEmpty());
+
+  prompt.clear();
+  prompt.answer(core::Prompt::Answer::No);
+  commands.dispatch(QStringLiteral("trocaChave=PJ.10"));
+  EXPECT_TRUE(host.changes.isEmpty());
+  EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Altera a chave de consulta do processo para PJ.10 ?"));
+
+  prompt.answer(core::Prompt::Answer::Yes);
+  commands.dispatch(QStringLiteral("trocaChave=PJ.10"));
+  EXPECT_EQ(host.changes, QStringList{QStringLiteral("TJ.1 -> PJ.10")});
+  EXPECT_EQ(host.refreshed, 1);
+
+  host.changeWorks = false;
+  prompt.clear();
+  prompt.answer(core::Prompt::Answer::Yes);
+  commands.dispatch(QStringLiteral("trocaChave=PJ.11"));
+  EXPECT_TRUE(prompt.saw(QStringLiteral("Falha alterando a chave do processo. Operação não realizada.")));
+  EXPECT_EQ(host.refreshed, 1);
 }
 
 }  // namespace
