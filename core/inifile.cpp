@@ -2,6 +2,8 @@
 // only their own line, and the atomic write.
 #include "core/inifile.h"
 
+#include "core/cp1252.h"
+
 #include "core/error.h"
 
 #include <QCoreApplication>
@@ -18,53 +20,6 @@ namespace {
 const char* const kWriteFailed = QT_TRANSLATE_NOOP("IniFile", "Não foi possível gravar o arquivo %1");
 const char* const kNotRead = QT_TRANSLATE_NOOP("IniFile", "O arquivo %1 não pôde ser lido e não será regravado: %2");
 const char* const kBadName = QT_TRANSLATE_NOOP("IniFile", "Nome inválido no arquivo de configuração: \"%1\"");
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes the
-// code page leaves undefined map to the C1 control of the same number, as
-// Windows itself converts them, so every byte round-trips.
-constexpr char16_t kCp1252High[32] = {
-  0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromCp1252(QByteArrayView bytes)
-{
-  QString text(bytes.size(), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-  }
-  return text;
-}
-
-// Characters the code page cannot hold become "?" (one per character, so a
-// surrogate pair gives one "?").
-QByteArray toCp1252(const QString& text)
-{
-  QByteArray bytes;
-  bytes.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = text.at(i).unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      bytes.append(static_cast<char>(u));
-      continue;
-    }
-    char mapped = '?';
-    for (int k = 0; k < 32; ++k) {
-      if (kCp1252High[k] == u) {
-        mapped = static_cast<char>(0x80 + k);
-        break;
-      }
-    }
-    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-      ++i;
-    bytes.append(mapped);
-  }
-  return bytes;
-}
 
 // Two writes this close together may leave the same time stamps behind.
 constexpr qint64 kRacyWindowMs = 2000;

@@ -8,6 +8,7 @@
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
 
+#include "workspace/commands/windows/tfrmfase.h"
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QListWidget>
+#include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -176,6 +180,42 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
   EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("PJE.0008598-12.2016.8.17.0990"));
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   EXPECT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"))));
+
+  // The phase, chosen in its dialog: FASE written, the page's header says
+  // so, and the lawsuit's line of "updateFase.plx" reads back in Python.
+  const auto choosePhase = [&](int row) {
+    QTimer::singleShot(0, [row] {
+      auto* dialog = qobject_cast<workspace::TfrmFase*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(row);
+      dialog->accept();
+    });
+    click(QStringLiteral("fase:"));
+  };
+  choosePhase(4);  // "Execução"
+  EXPECT_TRUE(page->builtHtml().contains(QLatin1String("execucao")));
+  const QString phaseFile = inst.programDir + QStringLiteral("updateFase.plx");
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                                 "for l in open(sys.argv[1], encoding='cp1252', newline=''):\n"
+                                                 "    assert l.endswith('\\r\\n')\n"
+                                                 "    print(l.rstrip())\n"),
+            phaseFile});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  const QString lines = QString::fromUtf8(py.readAllStandardOutput());
+  EXPECT_TRUE(lines.startsWith(QStringLiteral("TJPE.PJE.0008598-12.2016.8.17.0990=Execução,")))
+      << lines.toStdString() << py.readAllStandardError().toStdString();
+  QFile file(phaseFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  file.close();
+  choosePhase(4);  // the same phase: the file stays as it is
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), written);
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"))));
+  EXPECT_EQ(p.text(storage::processo::Fase), QStringLiteral("Execução"));
   w.close();
 }
 

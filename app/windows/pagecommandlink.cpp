@@ -4,6 +4,7 @@
 #include "app/desktop.h"
 #include "app/windows/tfrmprincipal.h"
 
+#include "workspace/commands/windows/tfrmfase.h"
 #include "workspace/page/widgets/pageviewer.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 #include "workspace/widgets/lawsuitworkspace.h"
@@ -89,8 +90,12 @@ std::optional<PageCommandLink::Lawsuit> PageCommandLink::shownLawsuit()
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   if (!p.seek(shown->indexKey()))
     return std::nullopt;
-  return Lawsuit{shown->folder, shown->court, p.text(storage::processo::ChaveProc).trimmed(),
-                 p.text(storage::processo::Nome)};
+  return Lawsuit{shown->folder,
+                 shown->court,
+                 p.text(storage::processo::ChaveProc).trimmed(),
+                 p.text(storage::processo::Nome),
+                 p.text(storage::processo::Fase).trimmed(),
+                 p.date(storage::processo::DtUltTram)};
 }
 
 bool PageCommandLink::showWholeHistory() { return workspace_.reloadShownPage(true); }
@@ -177,5 +182,29 @@ bool PageCommandLink::changeKey(const Lawsuit& lawsuit, const QString& newKey)
   }
   return true;
 }
+
+std::optional<QString> PageCommandLink::askPhase(const QString& current)
+{
+  return workspace::TfrmFase::ask(current, window_());
+}
+
+bool PageCommandLink::setPhase(const Lawsuit& lawsuit, const QString& phase)
+{
+  try {
+    storage::LawsuitEditScope edit(dados_, lawsuit.folder, lawsuit.court, lawsuit.key,
+                                   QStringLiteral("Processo não encontrado: ") + lawsuit.key);
+    edit.record().setText(storage::processo::Fase, phase);
+    edit.post(QStringLiteral("Altera Fase Processo ") + lawsuit.phase + QStringLiteral(" -> ") + phase);
+    return true;
+  } catch (const std::exception& e) {
+    dados_.log(QStringLiteral("Não foi possível alterar a fase do processo ") + lawsuit.key + QStringLiteral(": ") +
+               core::errorMessage(e));
+    return false;
+  }
+}
+
+QString PageCommandLink::courtShortName(int court) { return courts_.shortName(court); }
+
+QString PageCommandLink::situation() { return workspace_.page().situation(); }
 
 }  // namespace app

@@ -50,6 +50,10 @@ public:
   std::optional<int> otherFolderWithKey(const Lawsuit& lawsuit, const QString& key) override;
   QString folderName(int folder) override;
   bool changeKey(const Lawsuit& lawsuit, const QString& newKey) override;
+  std::optional<QString> askPhase(const QString& current) override;
+  bool setPhase(const Lawsuit& lawsuit, const QString& phase) override;
+  QString courtShortName(int court) override;
+  QString situation() override;
 
 private:
   std::function<TfrmPrincipal*()> window_;

@@ -1,5 +1,7 @@
 #include "workspace/commands/pagecommands.h"
 
+#include "workspace/commands/phasechangefile.h"
+
 #include "core/prompt.h"
 
 #include <QDir>
@@ -86,6 +88,8 @@ bool PageCommands::dispatch(const QString& address)
     return remoteSupport(a);
   case PageAddress::TakeSuggestedKey:
     return takeSuggestedKey(a);
+  case PageAddress::Phase:
+    return phase(a);
   default:
     return notYet(a);
   }
@@ -264,6 +268,28 @@ bool PageCommands::takeSuggestedKey(const PageAddress& a)
     return false;
   }
   host_.refreshPage();
+  return false;
+}
+
+bool PageCommands::phase(const PageAddress&)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  const std::optional<QString> chosen = host_.askPhase(shown->phase.trimmed());
+  if (!chosen || *chosen == shown->phase.trimmed())
+    return false;
+  if (!host_.setPhase(*shown, *chosen))
+    return false;
+  host_.refreshPage();
+  const QString line =
+      PhaseChangeFile::line(host_.courtShortName(shown->court), shown->key, *chosen,
+                            shown->lastMovement.isValid() ? shown->lastMovement.toString(QStringLiteral("dd/MM/yyyy"))
+                                                          : QString(),
+                            host_.situation());
+  QString error;
+  if (!PhaseChangeFile::record(PhaseChangeFile::pathIn(host_.programDir()), line, &error))
+    host_.log(QStringLiteral("Não foi possível gravar updateFase.plx: ") + error);
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "workspace/commands/pageaddress.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QString>
 #include <QUrl>
 
@@ -54,8 +55,10 @@ public:
   struct Lawsuit {
     int folder = 0;
     int court = 0;
-    QString key;    // query type + "." + number, as stored
-    QString title;  // NOME
+    QString key;          // query type + "." + number, as stored
+    QString title;        // NOME
+    QString phase;        // FASE
+    QDate lastMovement;   // DTULTTRAM
   };
   // The lawsuit whose page is shown, read from the table; nullopt when
   // none is (or it is gone).
@@ -86,6 +89,14 @@ public:
   // node takes the new text and icon. False when it was not changed (the
   // user was told why where the change itself knows).
   virtual bool changeKey(const Lawsuit& lawsuit, const QString& newKey) = 0;
+  // The phase dialog (TfrmFase) opened on `current`: the chosen entry's
+  // text (empty for none), nullopt when cancelled.
+  virtual std::optional<QString> askPhase(const QString& current) = 0;
+  // Writes FASE; false (with the reason logged) when it could not.
+  virtual bool setPhase(const Lawsuit& lawsuit, const QString& phase) = 0;
+  virtual QString courtShortName(int court) = 0;
+  // The "Situação" text of the page on display.
+  virtual QString situation() = 0;
 };
 
 class PageCommands {
@@ -117,6 +128,7 @@ private:
   bool editTitle(const PageAddress& a);
   bool remoteSupport(const PageAddress& a);
   bool takeSuggestedKey(const PageAddress& a);
+  bool phase(const PageAddress& a);
 
   PageCommandHost& host_;
   core::Prompt& prompt_;

@@ -87,7 +87,23 @@ public:
     return changeWorks;
   }
 
+  std::optional<QString> askPhase(const QString& current) override
+  {
+    phaseAsked.append(current);
+    return phaseAnswer;
+  }
+  bool setPhase(const Lawsuit& lawsuit, const QString& phase) override
+  {
+    phases.append(lawsuit.key + u'|' + phase);
+    shown->phase = phase;
+    return true;
+  }
+  QString courtShortName(int court) override { return court == 26 ? QStringLiteral("TJPE") : QString(); }
+  QString situation() override { return QStringLiteral("Ativo\nem execução"); }
+
   QString dir;
+  std::optional<QString> phaseAnswer;
+  QStringList phaseAsked, phases;
   bool changeWorks = true;
   QStringList changes;
   std::optional<Lawsuit> shown;
@@ -308,6 +324,47 @@ TEST_F(PageCommandsTest, TakeSuggestedKey)
   commands.dispatch(QStringLiteral("trocaChave=PJ.11"));
   EXPECT_TRUE(prompt.saw(QStringLiteral("Falha alterando a chave do processo. Operação não realizada.")));
   EXPECT_EQ(host.refreshed, 1);
+}
+
+// The phase: written only when it changes, then the page is refreshed and
+// the lawsuit's line of "updateFase.plx" replaced or added (Windows-1252,
+// CR LF, the rest of the file kept).
+TEST_F(PageCommandsTest, PhaseAndThePhaseChangeFile)
+{
+  const QString file = tmp.filePath(QStringLiteral("updateFase.plx"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TJSP.TJ.9=Recurso,01/02/2024,Ativo\r\ntjpe.tj.1=Instru\xe7\xe3o,,velho\r\n");
+  }
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1"), QStringLiteral("A x B"),
+                                        QStringLiteral("Instrução"), QDate(2024, 3, 5)};
+  host.phaseAnswer = std::nullopt;  // cancelled
+  commands.dispatch(QStringLiteral("fase:"));
+  host.phaseAnswer = QStringLiteral("Instrução");  // the same
+  commands.dispatch(QStringLiteral("fase:"));
+  EXPECT_EQ(host.phaseAsked, (QStringList{QStringLiteral("Instrução"), QStringLiteral("Instrução")}));
+  EXPECT_TRUE(host.phases.isEmpty());
+  EXPECT_EQ(host.refreshed, 0);
+
+  host.phaseAnswer = QStringLiteral("Execução");
+  commands.dispatch(QStringLiteral("fase:"));
+  EXPECT_EQ(host.phases, QStringList{QStringLiteral("TJ.1|Execução")});
+  EXPECT_EQ(host.refreshed, 1);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("TJSP.TJ.9=Recurso,01/02/2024,Ativo\r\n"
+                                    "TJPE.TJ.1=Execu\xe7\xe3o,05/03/2024,Ativo em execu\xe7\xe3o\r\n"));
+  f.close();
+  const QByteArray before = [&] {
+    QFile again(file);
+    return again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray();
+  }();
+  commands.dispatch(QStringLiteral("fase:"));  // Execução again: nothing written
+  QFile again(file);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), before);
+  EXPECT_EQ(host.phases.size(), 1);
 }
 
 }  // namespace
