@@ -219,4 +219,63 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
   w.close();
 }
 
+// The page menu's link items on the fixture's chain 1/12 -> 5/101 -> 1/35:
+// to the originating and the derived lawsuit, then the derived link
+// removed both ways (read back by dbfread).
+TEST_F(LawsuitPaneTest, PageMenuLinkItems)
+{
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  ASSERT_NE(tree, nullptr);
+  workspace::TreeNode* middle =
+      tree->treeModel()->localizaPorCodigos(5, 101, QStringLiteral("01.9831097-54.2015.4.05.8300"));
+  ASSERT_NE(middle, nullptr);
+  auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
+  ASSERT_NE(page, nullptr);
+  const auto trigger = [&](const char* name) {
+    tree->selectNode(middle);
+    QApplication::processEvents();
+    // The menu made ready as its right click makes it.
+    emit page->customContextMenuRequested(QPoint(5, 5));
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* m = qobject_cast<QMenu*>(widget); m && m->objectName() == QLatin1String("popLinks"))
+        menu = m;
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+      for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(name))
+          action = a;
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+    QApplication::processEvents();
+  };
+  trigger("popOriginario");
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("NJ.9833389-69.2013.5.02.0382"));
+  trigger("popDerivado");
+  EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("NJ.6979705-30.2016.5.06.0142"));
+  trigger("popDesvinculaDerivado");
+  w.close();
+  program.reset();
+
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"), QStringLiteral("import sys, dbfread\n"
+                                                 "for r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
+                                                 "    print(r['CODPASTA'], r['CODTRIB'], r['CHAVEPROC'], r['PAIFILHO'])\n"),
+            inst.programDir + QStringLiteral("dados/links.dbf")});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  const QString rows = QString::fromUtf8(py.readAllStandardOutput());
+  EXPECT_FALSE(rows.contains(QStringLiteral("5 101 01.9831097-54.2015.4.05.8300 P"))) << rows.toStdString();
+  EXPECT_FALSE(rows.contains(QStringLiteral("1 35 NJ.6979705-30.2016.5.06.0142 F"))) << rows.toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("5 101 01.9831097-54.2015.4.05.8300 F"))) << rows.toStdString();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "workspace/registration/windows/registrationcommands.h"
 #include "workspace/tree/treeimages.h"
 #include "workspace/widgets/lawsuitworkspace.h"
+#include "workspace/page/widgets/pagemenu.h"
 #include "workspace/page/widgets/pagetools.h"
 #include "workspace/page/widgets/pageviewer.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
@@ -87,6 +88,20 @@ void LawsuitPane::connectPageCommands()
   pageCommands_ = std::make_unique<workspace::PageCommands>(*pageLink_, prompt_);
   QObject::connect(workspace_.get(), &workspace::LawsuitWorkspace::linkClicked, workspace_.get(),
                    [this](const QString& address) { pageCommands_->dispatch(address); });
+
+  // The page menu's link items (popuplinksClick): their tag and the shown
+  // lawsuit's number. Linking needs the links window, not in the program
+  // yet; those two items stay disabled.
+  workspace::PageMenu* menu = workspace_->pageMenu();
+  const std::pair<QAction*, int> links[] = {
+      {menu->showOriginating, 0}, {menu->showDerived, 2}, {menu->unlinkOriginating, 4}, {menu->unlinkDerived, 5}};
+  for (const auto& [action, tag] : links) {
+    menu->markAvailable(action);
+    QObject::connect(action, &QAction::triggered, workspace_.get(), [this, tag = tag] {
+      if (const std::optional<workspace::PageCommandHost::Lawsuit> shown = pageLink_->shownLawsuit())
+        pageCommands_->linkMenu(tag, shown->key);
+    });
+  }
 }
 
 void LawsuitPane::connectWindow(TfrmPrincipal& window)

@@ -13,6 +13,7 @@
 #include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
+#include "storage/linkrecords.h"
 #include "storage/lawsuiteditscope.h"
 #include "storage/tmoddados.h"
 
@@ -206,5 +207,39 @@ bool PageCommandLink::setPhase(const Lawsuit& lawsuit, const QString& phase)
 QString PageCommandLink::courtShortName(int court) { return courts_.shortName(court); }
 
 QString PageCommandLink::situation() { return workspace_.page().situation(); }
+
+std::optional<PageCommandLink::Lawsuit> PageCommandLink::linkedLawsuit(const Lawsuit& of, bool originating)
+{
+  storage::LinkRecords links(dados_);
+  const storage::LawsuitId id{of.folder, of.court, of.key};
+  const std::optional<storage::LawsuitId> other = originating ? links.originatingOf(id) : links.derivedOf(id);
+  if (!other)
+    return std::nullopt;
+  Lawsuit l;
+  l.folder = other->folder;
+  l.court = other->court;
+  l.key = other->key;
+  return l;
+}
+
+bool PageCommandLink::selectLawsuit(const Lawsuit& lawsuit)
+{
+  workspace::TreeNode* node = workspace_.model().localizaProcesso(
+      courts_.fullName(lawsuit.court), storage::FolderRecords(dados_).folderName(lawsuit.folder), lawsuit.key);
+  if (!node)
+    return false;
+  workspace_.tree()->selectNode(node);
+  return true;
+}
+
+void PageCommandLink::unlink(const Lawsuit& of, bool originating)
+{
+  storage::LinkRecords links(dados_);
+  const storage::LawsuitId id{of.folder, of.court, of.key};
+  if (originating)
+    links.unlinkOriginating(id);
+  else
+    links.unlinkDerived(id);
+}
 
 }  // namespace app

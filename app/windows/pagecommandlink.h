@@ -54,6 +54,9 @@ public:
   bool setPhase(const Lawsuit& lawsuit, const QString& phase) override;
   QString courtShortName(int court) override;
   QString situation() override;
+  std::optional<Lawsuit> linkedLawsuit(const Lawsuit& of, bool originating) override;
+  bool selectLawsuit(const Lawsuit& lawsuit) override;
+  void unlink(const Lawsuit& of, bool originating) override;
 
 private:
   std::function<TfrmPrincipal*()> window_;

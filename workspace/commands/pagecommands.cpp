@@ -2,6 +2,7 @@
 
 #include "workspace/commands/phasechangefile.h"
 
+#include "core/error.h"
 #include "core/prompt.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ const char* const kTitleLabel = QT_TRANSLATE_NOOP("PageCommands", "Informe o nov
 const char* const kTitleTooLong =
     QT_TRANSLATE_NOOP("PageCommands", "O título do processo pode ter no máximo %1 caracteres (o informado tem %2).");
 constexpr int kTitleWidth = 250;  // NOME
+const char* const kNoLinked =
+    QT_TRANSLATE_NOOP("PageCommands", "Não foi possível localizar a associação com o originário");
 const char* const kKeyTaken = QT_TRANSLATE_NOOP(
     "PageCommands", "Já existe um processo com a chave sugerida %1 na pasta %2\r\nNão foi possível trocar a chave do processo.");
 const char* const kAskKeyChange = QT_TRANSLATE_NOOP("PageCommands", "Altera a chave de consulta do processo para %1 ?");
@@ -179,7 +182,28 @@ bool PageCommands::linkCommand(const PageAddress& a)
     prompt_.error(tr(kAttention), tr(kBadLink).arg(a.text));
     return false;
   }
-  return notYet(a);
+  if (digit == u'1' || digit == u'3')
+    return notYet(a);  // the links window
+  // The lawsuit of the shown folder and court with the tail as number.
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  PageCommandHost::Lawsuit lawsuit = *shown;
+  lawsuit.key = a.tail.trimmed();
+  const bool originating = digit == u'0' || digit == u'4';
+  if (digit == u'0' || digit == u'2') {
+    const std::optional<PageCommandHost::Lawsuit> other = host_.linkedLawsuit(lawsuit, originating);
+    if (!other || !host_.selectLawsuit(*other))
+      prompt_.error(tr(kAttention), tr(kNoLinked));
+    return false;
+  }
+  try {
+    host_.unlink(lawsuit, originating);
+  } catch (const core::Error& e) {
+    prompt_.error(tr(kError), e.message());
+  }
+  host_.refreshPage();
+  return false;
 }
 
 bool PageCommands::wholeHistory(const PageAddress&)

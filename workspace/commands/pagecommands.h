@@ -97,6 +97,15 @@ public:
   virtual QString courtShortName(int court) = 0;
   // The "Situação" text of the page on display.
   virtual QString situation() = 0;
+  // The lawsuit linked to `of` as its originating (or derived) lawsuit in
+  // LINKS; nullopt when there is none.
+  virtual std::optional<Lawsuit> linkedLawsuit(const Lawsuit& of, bool originating) = 0;
+  // Selects the lawsuit's node (its folder and court names looked up,
+  // LocalizaProcesso); false when the tree has none.
+  virtual bool selectLawsuit(const Lawsuit& lawsuit) = 0;
+  // Removes the link to the originating (derived) lawsuit both ways.
+  // Throws core::Error with the reason.
+  virtual void unlink(const Lawsuit& of, bool originating) = 0;
 };
 
 class PageCommands {

@@ -4,6 +4,7 @@
 // yet.
 #include "workspace/commands/pagecommands.h"
 
+#include "core/error.h"
 #include "core/scriptedprompt.h"
 
 #include <QDir>
@@ -101,6 +102,31 @@ public:
   QString courtShortName(int court) override { return court == 26 ? QStringLiteral("TJPE") : QString(); }
   QString situation() override { return QStringLiteral("Ativo\nem execução"); }
 
+  std::optional<Lawsuit> linkedLawsuit(const Lawsuit& of, bool originating) override
+  {
+    linkAsked.append(QString::number(of.folder) + u'/' + QString::number(of.court) + u'/' + of.key +
+                     (originating ? QStringLiteral(" F") : QStringLiteral(" P")));
+    if (!originating)
+      return std::nullopt;
+    Lawsuit l;
+    l.folder = 3;
+    l.court = 7;
+    l.key = QStringLiteral("TJ.ORIGEM");
+    return l;
+  }
+  bool selectLawsuit(const Lawsuit& lawsuit) override
+  {
+    selected.append(lawsuit.key);
+    return true;
+  }
+  void unlink(const Lawsuit& of, bool originating) override
+  {
+    if (of.key == QLatin1String("TJ.FALHA"))
+      throw core::Error(QStringLiteral("Falha na retirada do vínculo com processo derivado. MSG: x"));
+    unlinked.append(of.key + (originating ? QStringLiteral(" F") : QStringLiteral(" P")));
+  }
+
+  QStringList linkAsked, unlinked;
   QString dir;
   std::optional<QString> phaseAnswer;
   QStringList phaseAsked, phases;
@@ -365,6 +391,30 @@ TEST_F(PageCommandsTest, PhaseAndThePhaseChangeFile)
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_EQ(again.readAll(), before);
   EXPECT_EQ(host.phases.size(), 1);
+}
+
+// The numeric link commands of the page and of the "Vínculos" menus: the
+// lawsuit of the shown folder and court with the tail as number.
+TEST_F(PageCommandsTest, LinkCommands)
+{
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1"), QStringLiteral("A x B")};
+  const QString longKey = QStringLiteral("TJ.") + QString(96, u'7');
+  commands.linkMenu(0, longKey);
+  EXPECT_EQ(host.linkAsked, QStringList{QStringLiteral("7/26/") + longKey + QStringLiteral(" F")});
+  EXPECT_EQ(host.selected, QStringList{QStringLiteral("TJ.ORIGEM")});
+  EXPECT_TRUE(prompt.messages().isEmpty());
+
+  commands.dispatch(QStringLiteral("2TJ.1"));  // no derived lawsuit
+  ASSERT_EQ(prompt.messages().size(), 1);
+  EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Não foi possível localizar a associação com o originário"));
+
+  commands.dispatch(QStringLiteral("4TJ.1"));
+  commands.dispatch(QStringLiteral("5TJ.1"));
+  EXPECT_EQ(host.unlinked, (QStringList{QStringLiteral("TJ.1 F"), QStringLiteral("TJ.1 P")}));
+  EXPECT_EQ(host.refreshed, 2);
+  prompt.clear();
+  commands.dispatch(QStringLiteral("5TJ.FALHA"));
+  EXPECT_TRUE(prompt.saw(QStringLiteral("Falha na retirada do vínculo com processo derivado. MSG: x")));
 }
 
 }  // namespace
