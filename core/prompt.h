@@ -22,6 +22,9 @@ public:
   // Yes/No question; true for Yes.
   virtual bool askYesNo(const QString& caption, const QString& text) = 0;
   virtual Answer askYesNoCancel(const QString& caption, const QString& text) = 0;
+  // An OK/Cancel question (question icon); true for OK. Forms without such
+  // buttons ask Yes/No.
+  virtual bool askOkCancel(const QString& caption, const QString& text) { return askYesNo(caption, text); }
   // A file name chosen by the user, or empty when cancelled. `filter` uses
   // Qt's "Description (*.ext)" form.
   virtual QString chooseFile(const QString& caption, const QString& startPath,

@@ -9,6 +9,7 @@
 #include "app/windows/tfrmprincipal.h"
 
 #include "workspace/commands/windows/tfrmfase.h"
+#include "workspace/tree/treeimages.h"
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
@@ -216,6 +217,20 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
   p.selectTag(QStringLiteral("PRIMARYKEY"));
   ASSERT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"))));
   EXPECT_EQ(p.text(storage::processo::Fase), QStringLiteral("Execução"));
+
+  // A related lawsuit: Cancel registers nothing; OK registers it under the
+  // shown folder, as never queried.
+  const QString related = QStringLiteral("PJ.0001234-55.2020.8.17.0990");
+  inst.prompt.answer(core::Prompt::Answer::No);
+  click(QStringLiteral("cadastraChave=") + related);
+  EXPECT_EQ(tree->treeModel()->localizaPorCodigos(2, 26, related), nullptr);
+  inst.prompt.answer(core::Prompt::Answer::Yes);
+  click(QStringLiteral("cadastraChave=") + related);
+  const workspace::TreeNode* added = tree->treeModel()->localizaPorCodigos(2, 26, related);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->image, workspace::TreeImage::kNeverQueried);
+  p.selectTag(QStringLiteral("PRIMARYKEY"));
+  EXPECT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, related)));
   w.close();
 }
 

@@ -6,6 +6,7 @@
 
 #include "workspace/commands/windows/tfrmfase.h"
 #include "workspace/page/widgets/pageviewer.h"
+#include "workspace/tree/treeimages.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 #include "workspace/widgets/lawsuitworkspace.h"
 
@@ -240,6 +241,23 @@ void PageCommandLink::unlink(const Lawsuit& of, bool originating)
     links.unlinkOriginating(id);
   else
     links.unlinkDerived(id);
+}
+
+bool PageCommandLink::registerLawsuit(int folder, int court, const QString& number)
+{
+  try {
+    if (!dados_.lawsuits().insertLawsuit(folder, court, number))
+      return false;  // refused; the user was told
+  } catch (const std::exception& e) {
+    dados_.processo().cancel();
+    dados_.log(QStringLiteral("Falha cadastrando o processo ") + number + QStringLiteral(": ") + core::errorMessage(e));
+    return false;
+  }
+  workspace::TreeModel& model = workspace_.model();
+  if (workspace::TreeNode* node = model.garanteProcesso(number, storage::FolderRecords(dados_).folderName(folder),
+                                                        courts_.fullName(court), folder, court))
+    model.setImage(node, workspace::TreeImage::kNeverQueried, workspace::TreeImage::kNeverQueried);
+  return true;
 }
 
 }  // namespace app

@@ -27,6 +27,11 @@ bool DialogPrompt::askYesNo(const QString& caption, const QString& text)
          == QMessageBox::Yes;
 }
 
+bool DialogPrompt::askOkCancel(const QString& caption, const QString& text)
+{
+  return QMessageBox::question(parent_, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 Prompt::Answer DialogPrompt::askYesNoCancel(const QString& caption, const QString& text)
 {
   switch (QMessageBox::question(parent_, caption, text,

@@ -17,6 +17,7 @@ public:
   void error(const QString& caption, const QString& text) override;
   bool askYesNo(const QString& caption, const QString& text) override;
   Answer askYesNoCancel(const QString& caption, const QString& text) override;
+  bool askOkCancel(const QString& caption, const QString& text) override;
   QString chooseFile(const QString& caption, const QString& startPath, const QString& filter,
                      bool forSaving) override;
   std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial) override;

@@ -23,6 +23,9 @@ const char* const kTitleLabel = QT_TRANSLATE_NOOP("PageCommands", "Informe o nov
 const char* const kTitleTooLong =
     QT_TRANSLATE_NOOP("PageCommands", "O título do processo pode ter no máximo %1 caracteres (o informado tem %2).");
 constexpr int kTitleWidth = 250;  // NOME
+const char* const kExists = QT_TRANSLATE_NOOP("PageCommands", "Processo %1 já existe na pasta %2");
+const char* const kRegisterCaption = QT_TRANSLATE_NOOP("PageCommands", "Cadastramento Automático");
+const char* const kRegisterAsk = QT_TRANSLATE_NOOP("PageCommands", "Clique em OK para cadastrar o processo %1");
 const char* const kNoLinked =
     QT_TRANSLATE_NOOP("PageCommands", "Não foi possível localizar a associação com o originário");
 const char* const kKeyTaken = QT_TRANSLATE_NOOP(
@@ -93,6 +96,8 @@ bool PageCommands::dispatch(const QString& address)
     return takeSuggestedKey(a);
   case PageAddress::Phase:
     return phase(a);
+  case PageAddress::RegisterRelated:
+    return registerRelated(a);
   default:
     return notYet(a);
   }
@@ -314,6 +319,23 @@ bool PageCommands::phase(const PageAddress&)
   QString error;
   if (!PhaseChangeFile::record(PhaseChangeFile::pathIn(host_.programDir()), line, &error))
     host_.log(QStringLiteral("Não foi possível gravar updateFase.plx: ") + error);
+  return false;
+}
+
+bool PageCommands::registerRelated(const PageAddress& a)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  const auto [court, number] = courtAndNumber(a, shown->court);
+  if (number.isEmpty())
+    return false;
+  if (const std::optional<int> folder = host_.folderInCourt(court, number)) {
+    prompt_.information(tr(kAttention), tr(kExists).arg(number, host_.folderName(*folder)));
+  } else if (prompt_.askOkCancel(tr(kRegisterCaption), tr(kRegisterAsk).arg(number))) {
+    host_.registerLawsuit(shown->folder, court, number.toUpper());
+  }
+  host_.refreshPage();
   return false;
 }
 

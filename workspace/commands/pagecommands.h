@@ -106,6 +106,10 @@ public:
   // Removes the link to the originating (derived) lawsuit both ways.
   // Throws core::Error with the reason.
   virtual void unlink(const Lawsuit& of, bool originating) = 0;
+  // Registers `number` in `court` under the shown lawsuit's folder and adds
+  // its node (image "never queried"); false when it was refused (the user
+  // was told why).
+  virtual bool registerLawsuit(int folder, int court, const QString& number) = 0;
 };
 
 class PageCommands {
@@ -138,6 +142,7 @@ private:
   bool remoteSupport(const PageAddress& a);
   bool takeSuggestedKey(const PageAddress& a);
   bool phase(const PageAddress& a);
+  bool registerRelated(const PageAddress& a);
 
   PageCommandHost& host_;
   core::Prompt& prompt_;

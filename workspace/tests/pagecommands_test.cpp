@@ -126,7 +126,13 @@ public:
     unlinked.append(of.key + (originating ? QStringLiteral(" F") : QStringLiteral(" P")));
   }
 
-  QStringList linkAsked, unlinked;
+  bool registerLawsuit(int folder, int court, const QString& number) override
+  {
+    registered.append(QStringLiteral("%1/%2/").arg(folder).arg(court) + number);
+    return true;
+  }
+
+  QStringList linkAsked, unlinked, registered;
   QString dir;
   std::optional<QString> phaseAnswer;
   QStringList phaseAsked, phases;
@@ -415,6 +421,30 @@ TEST_F(PageCommandsTest, LinkCommands)
   prompt.clear();
   commands.dispatch(QStringLiteral("5TJ.FALHA"));
   EXPECT_TRUE(prompt.saw(QStringLiteral("Falha na retirada do vínculo com processo derivado. MSG: x")));
+}
+
+// A related lawsuit registered from the page: told where it is when the
+// court has it; otherwise asked, registered (upper case) in the shown
+// folder; the page refreshed either way.
+TEST_F(PageCommandsTest, RegisterRelated)
+{
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1"), QStringLiteral("A x B")};
+  commands.dispatch(QStringLiteral("cadastraChave=7:TJ.2"));
+  EXPECT_TRUE(prompt.saw(QStringLiteral("Processo TJ.2 já existe na pasta Pasta 3")));
+  EXPECT_EQ(host.refreshed, 1);
+
+  prompt.clear();
+  prompt.answer(core::Prompt::Answer::No);  // Cancel
+  commands.dispatch(QStringLiteral("cadastraChave=pj.77"));
+  EXPECT_TRUE(host.registered.isEmpty());
+  ASSERT_EQ(prompt.messages().size(), 1);
+  EXPECT_EQ(prompt.messages().front().caption, QStringLiteral("Cadastramento Automático"));
+  EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Clique em OK para cadastrar o processo pj.77"));
+
+  prompt.answer(core::Prompt::Answer::Yes);  // OK
+  commands.dispatch(QStringLiteral("cadastraChave=12:pj.77"));
+  EXPECT_EQ(host.registered, QStringList{QStringLiteral("7/12/PJ.77")});
+  EXPECT_EQ(host.refreshed, 3);
 }
 
 }  // namespace
