@@ -287,6 +287,42 @@ void LawsuitRecords::clearConsultedFields(DataSet& p)
   p.setDate(processo::DtProxAud, QDate());
 }
 
+bool LawsuitRecords::isIdle(bool suspended, const QDate& lastMovement, const QDate& lastQuery)
+{
+  if (suspended || !lastMovement.isValid())
+    return false;
+  const qint64 days = lastMovement.daysTo(lastQuery.isValid() ? lastQuery : QDate(1899, 12, 30));
+  return int(double(days) / 365.25) > 3;
+}
+
+int LawsuitRecords::suspendIdle()
+{
+  DataSet& p = d_.processo();
+  std::vector<LawsuitId> idle;
+  {
+    DataSet::KeepTag keep(p);
+    p.selectTag(QString());
+    for (bool more = p.top(); more && !p.eof(); more = p.skip()) {
+      if (isIdle(p.logical(processo::Suspenso).value_or(false), p.date(processo::DtUltTram),
+                 p.date(processo::DtUltCons)))
+        idle.push_back(p.lawsuit());
+    }
+  }
+  int suspended = 0;
+  for (const LawsuitId& lawsuit : idle) {
+    if (!seekLawsuit(lawsuit))
+      continue;
+    EditScope edit(p, QStringLiteral("Suspende processo sem movimentação há mais de 3 anos"));
+    p.setLogical(processo::Suspenso, true);
+    if (edit.post()) {
+      ++suspended;
+      d_.log(QStringLiteral("Processo suspenso, sem movimentação há mais de 3 anos: [%1] ").arg(lawsuit.folder) +
+             lawsuit.key);
+    }
+  }
+  return suspended;
+}
+
 bool LawsuitRecords::clearConsultedData(const LawsuitId& lawsuit)
 {
   DataSet& p = d_.processo();

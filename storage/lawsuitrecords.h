@@ -17,6 +17,7 @@
 #include "storage/outrosmemo.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,15 @@ public:
   // account entries and clippings are released, its summons lose the key,
   // and its originating and derived lawsuits are linked to each other.
   bool deleteLawsuit(const LawsuitId& lawsuit);
+
+  // Without movement for more than 3 years (the database summary's count
+  // and "Otimizar banco"): not suspended, with a last movement, and whole
+  // years (of 365.25 days) from the last movement to the last query above
+  // 3; never queried counts as queried on 30/12/1899, so never idle.
+  static bool isIdle(bool suspended, const QDate& lastMovement, const QDate& lastQuery);
+  // Suspends every idle lawsuit, one post each (change-log origin and a log
+  // line naming the lawsuit); returns how many were suspended.
+  int suspendIdle();
 
   // Empties what the court query filled in (parties, lawyers, judges,
   // history, OUTROS, hearing, last query); the annotations keep their text.

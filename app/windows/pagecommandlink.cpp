@@ -260,4 +260,15 @@ bool PageCommandLink::registerLawsuit(int folder, int court, const QString& numb
   return true;
 }
 
+int PageCommandLink::suspendIdleLawsuits()
+{
+  try {
+    return dados_.lawsuits().suspendIdle();
+  } catch (const std::exception& e) {
+    dados_.processo().cancel();
+    dados_.log(QStringLiteral("Falha suspendendo processos sem movimentação: ") + core::errorMessage(e));
+    return 0;
+  }
+}
+
 }  // namespace app

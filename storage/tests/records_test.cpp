@@ -716,3 +716,59 @@ TEST(AppointmentUpgrade, RowsWithoutIdentityGetOneWhenTheStructureIsCompleted)
 }
 
 }  // namespace
+
+namespace {
+
+// Without movement for more than 3 whole years between the last movement
+// and the last query; suspended lawsuits and those never queried are not.
+TEST(IdleLawsuits, ThreeWholeYearsFromTheLastMovementToTheLastQuery)
+{
+  const QDate moved(2020, 1, 10);
+  const struct {
+    bool suspended;
+    QDate lastMovement;
+    QDate lastQuery;
+    bool idle;
+  } cases[] = {
+      {false, moved, moved.addDays(4 * 365 + 1), true},   // 4 years
+      {false, moved, moved.addDays(1461 - 1), false},     // 3.997 years: 3 whole years
+      {false, moved, moved.addDays(1461), true},          // exactly 4 years of 365.25 days
+      {true, moved, moved.addDays(2000), false},          // suspended already
+      {false, QDate(), QDate(2026, 1, 1), false},         // no movement
+      {false, moved, QDate(), false},                     // never queried
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LawsuitRecords::isIdle(c.suspended, c.lastMovement, c.lastQuery), c.idle)
+        << c.lastMovement.toString(Qt::ISODate).toStdString() << " " << c.lastQuery.toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace
+
+TEST_F(Records, IdleLawsuitsAreSuspendedEachWithItsLogLine)
+{
+  const LawsuitId old = lawsuit(1, 7, QStringLiteral("TJ.0000001-00.2015.8.26.0100"));
+  const LawsuitId recent = lawsuit(1, 7, QStringLiteral("TJ.0000002-00.2015.8.26.0100"));
+  const LawsuitId stale = lawsuit(2, 7, QStringLiteral("TJ.0000003-00.2015.8.26.0100"));
+  DataSet& p = d().processo();
+  const auto dates = [&](const LawsuitId& id, const QDate& moved, const QDate& queried) {
+    ASSERT_TRUE(seekLawsuit(id));
+    p.edit();
+    p.setDate(processo::DtUltTram, moved);
+    p.setDate(processo::DtUltCons, queried);
+    ASSERT_TRUE(p.post());
+  };
+  dates(old, QDate(2018, 2, 1), QDate(2024, 1, 8));
+  dates(recent, QDate(2023, 11, 1), QDate(2024, 1, 8));
+  dates(stale, QDate(2019, 1, 2), QDate(2023, 6, 1));
+
+  EXPECT_EQ(d().lawsuits().suspendIdle(), 2);
+  for (const auto& [id, suspended] : {std::pair{old, true}, std::pair{recent, false}, std::pair{stale, true}}) {
+    ASSERT_TRUE(seekLawsuit(id));
+    EXPECT_EQ(p.logical(processo::Suspenso), std::optional<bool>(suspended)) << id.key.toStdString();
+  }
+  int lines = 0;
+  for (const QString& line : inst.logLines())
+    lines += line.contains(QStringLiteral("Processo suspenso, sem movimentação há mais de 3 anos: "));
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(d().lawsuits().suspendIdle(), 0);  // nothing left to suspend
+}

@@ -26,6 +26,11 @@ constexpr int kTitleWidth = 250;  // NOME
 const char* const kExists = QT_TRANSLATE_NOOP("PageCommands", "Processo %1 já existe na pasta %2");
 const char* const kRegisterCaption = QT_TRANSLATE_NOOP("PageCommands", "Cadastramento Automático");
 const char* const kRegisterAsk = QT_TRANSLATE_NOOP("PageCommands", "Clique em OK para cadastrar o processo %1");
+const char* const kAskSuspend = QT_TRANSLATE_NOOP(
+    "PageCommands", "Essa operação vai suspender os processos sem movimentação há mais de 3 anos. Deseja continuar?");
+const char* const kDone = QT_TRANSLATE_NOOP("PageCommands", "Pronto");
+const char* const kSuspended =
+    QT_TRANSLATE_NOOP("PageCommands", "%1 processos com mais de 3 anos sem movimentação foram suspensos");
 const char* const kNoLinked =
     QT_TRANSLATE_NOOP("PageCommands", "Não foi possível localizar a associação com o originário");
 const char* const kKeyTaken = QT_TRANSLATE_NOOP(
@@ -98,6 +103,8 @@ bool PageCommands::dispatch(const QString& address)
     return phase(a);
   case PageAddress::RegisterRelated:
     return registerRelated(a);
+  case PageAddress::SuspendOld:
+    return suspendOld(a);
   default:
     return notYet(a);
   }
@@ -336,6 +343,18 @@ bool PageCommands::registerRelated(const PageAddress& a)
     host_.registerLawsuit(shown->folder, court, number.toUpper());
   }
   host_.refreshPage();
+  return false;
+}
+
+bool PageCommands::suspendOld(const PageAddress&)
+{
+  if (prompt_.askYesNoCancel(tr(kAttention), tr(kAskSuspend)) != core::Prompt::Answer::Yes)
+    return false;
+  const int suspended = host_.suspendIdleLawsuits();
+  prompt_.information(tr(kDone), tr(kSuspended).arg(suspended));
+  // The page that offered the command, drawn again.
+  if (host_.clickControl(QStringLiteral("btnVexmarHelp")) != PageCommandHost::Control::Clicked)
+    host_.refreshPage();
   return false;
 }
 

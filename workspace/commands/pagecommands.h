@@ -110,6 +110,9 @@ public:
   // its node (image "never queried"); false when it was refused (the user
   // was told why).
   virtual bool registerLawsuit(int folder, int court, const QString& number) = 0;
+  // Suspends every lawsuit without movement for more than 3 years; the
+  // number suspended.
+  virtual int suspendIdleLawsuits() = 0;
 };
 
 class PageCommands {
@@ -143,6 +146,7 @@ private:
   bool takeSuggestedKey(const PageAddress& a);
   bool phase(const PageAddress& a);
   bool registerRelated(const PageAddress& a);
+  bool suspendOld(const PageAddress& a);
 
   PageCommandHost& host_;
   core::Prompt& prompt_;

@@ -3,6 +3,7 @@
 #include "workspace/page/htmltext.h"
 
 #include "storage/fieldnames.h"
+#include "storage/lawsuitrecords.h"
 #include "storage/tmoddados.h"
 
 namespace workspace {
@@ -23,14 +24,9 @@ void DatabaseSummary::append(QStringList& out, const QDate& today)
       const bool isSuspended = t.logical(fSuspended).value_or(false);
       suspended += isSuspended;
       errors += !t.text(fError).empty();
-      const std::string lastMove = t.date(fLastMove);
-      if (isSuspended || lastMove.empty())
-        continue;
-      const QDate moved = QDate::fromString(QString::fromStdString(lastMove), QStringLiteral("yyyyMMdd"));
+      const QDate moved = QDate::fromString(QString::fromStdString(t.date(fLastMove)), QStringLiteral("yyyyMMdd"));
       const QDate queried = QDate::fromString(QString::fromStdString(t.date(fLastQuery)), QStringLiteral("yyyyMMdd"));
-      const qint64 days = queried.isValid() ? moved.daysTo(queried) : moved.daysTo(QDate(1899, 12, 30));
-      if (int(double(days) / 365.25) > 3)
-        ++idle;
+      idle += storage::LawsuitRecords::isIdle(isSuspended, moved, queried);
     }
     if (idle > 0)
       out << QStringLiteral("Processos sem movimentação há mais de 3 anos: ") + QString::number(idle)

@@ -132,6 +132,13 @@ public:
     return true;
   }
 
+  int suspendIdleLawsuits() override
+  {
+    ++suspensions;
+    return 4;
+  }
+
+  int suspensions = 0;
   QStringList linkAsked, unlinked, registered;
   QString dir;
   std::optional<QString> phaseAnswer;
@@ -445,6 +452,26 @@ TEST_F(PageCommandsTest, RegisterRelated)
   commands.dispatch(QStringLiteral("cadastraChave=12:pj.77"));
   EXPECT_EQ(host.registered, QStringList{QStringLiteral("7/12/PJ.77")});
   EXPECT_EQ(host.refreshed, 3);
+}
+
+// "Otimizar banco!": only Yes suspends; the count is told.
+TEST_F(PageCommandsTest, SuspendOldLawsuits)
+{
+  for (const core::Prompt::Answer answer : {core::Prompt::Answer::No, core::Prompt::Answer::Cancel}) {
+    prompt.answer(answer);
+    commands.dispatch(QStringLiteral("otimizar:"));
+  }
+  EXPECT_EQ(host.suspensions, 0);
+  prompt.clear();
+  prompt.answer(core::Prompt::Answer::Yes);
+  commands.dispatch(QStringLiteral("otimizar:"));
+  EXPECT_EQ(host.suspensions, 1);
+  ASSERT_EQ(prompt.messages().size(), 2);
+  EXPECT_EQ(prompt.messages().at(0).text,
+            QStringLiteral("Essa operação vai suspender os processos sem movimentação há mais de 3 anos. Deseja continuar?"));
+  EXPECT_EQ(prompt.messages().at(1).caption, QStringLiteral("Pronto"));
+  EXPECT_EQ(prompt.messages().at(1).text, QStringLiteral("4 processos com mais de 3 anos sem movimentação foram suspensos"));
+  EXPECT_EQ(host.refreshed, 1);
 }
 
 }  // namespace
