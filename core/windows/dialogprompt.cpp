@@ -6,36 +6,48 @@
 
 namespace core {
 
+namespace {
+
+// Every message is plain text: texts that carry a lawsuit's key, a title or
+// what a court wrote never render as markup or links.
+QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                QMessageBox::StandardButtons buttons)
+{
+  QMessageBox box(icon, caption, text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
 void DialogPrompt::information(const QString& caption, const QString& text)
 {
-  QMessageBox::information(parent_, caption, text);
+  ask(parent_, QMessageBox::Information, caption, text, QMessageBox::Ok);
 }
 
 void DialogPrompt::warning(const QString& caption, const QString& text)
 {
-  QMessageBox::warning(parent_, caption, text);
+  ask(parent_, QMessageBox::Warning, caption, text, QMessageBox::Ok);
 }
 
 void DialogPrompt::error(const QString& caption, const QString& text)
 {
-  QMessageBox::critical(parent_, caption, text);
+  ask(parent_, QMessageBox::Critical, caption, text, QMessageBox::Ok);
 }
 
 bool DialogPrompt::askYesNo(const QString& caption, const QString& text)
 {
-  return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No)
-         == QMessageBox::Yes;
+  return ask(parent_, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool DialogPrompt::askOkCancel(const QString& caption, const QString& text)
 {
-  return QMessageBox::question(parent_, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return ask(parent_, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 Prompt::Answer DialogPrompt::askYesNoCancel(const QString& caption, const QString& text)
 {
-  switch (QMessageBox::question(parent_, caption, text,
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  switch (ask(parent_, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
   case QMessageBox::Yes:
     return Answer::Yes;
   case QMessageBox::No:
