@@ -1,6 +1,7 @@
 #include "backup/tcomprime.h"
 
 #include "backup/archiveerrors.h"
+#include "backup/parallelstream.h"
 
 #include "core/prompt.h"
 
@@ -33,7 +34,8 @@ const char* const kAborted = QT_TRANSLATE_NOOP("TComprime", "Compactação abort
 const char* const kExtension = QT_TRANSLATE_NOOP("TComprime", "Erro na criação de disco de extensão");
 const char* const kCaption = QT_TRANSLATE_NOOP("TComprime", "Atenção");
 
-constexpr qint64 kChunk = 64 * 1024;
+// Reads go by whole pieces of the stream.
+constexpr qint64 kChunk = qint64(ParallelDeflate::kPieceSize);
 
 [[noreturn]] void fail(const char* message, const QString& detail = {})
 {
@@ -44,34 +46,17 @@ constexpr qint64 kChunk = 64 * 1024;
 
 // The compressor of one block and the file it reads.
 struct TComprime::Deflater {
-  z_stream z{};
-  bool live = false;
-  bool finishing = false;  // the whole file was read
+  ParallelDeflate stream{Z_DEFAULT_COMPRESSION};
   MediumFile& source;
   const QString& sourcePath;
   std::vector<char> in = std::vector<char>(kChunk);
 
-  Deflater(MediumFile& s, const QString& path) : source(s), sourcePath(path)
-  {
-    const int rc = deflateInit(&z, Z_DEFAULT_COMPRESSION);
-    if (rc == Z_MEM_ERROR)
-      throw EComprimeError(tr(kNoMemory), tr(kOutOfMemory));
-    if (rc != Z_OK)
-      fail(kBlockStart, QString::fromLatin1(zError(rc)));
-    live = true;
-  }
-  ~Deflater()
-  {
-    if (live)
-      deflateEnd(&z);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
+  Deflater(MediumFile& s, const QString& path) : source(s), sourcePath(path) {}
 
   // Reads the next piece of the file into `buffer`; 0 at its end.
-  qint64 readSource(char* buffer)
+  qint64 readSource(char* buffer, qint64 size = kChunk)
   {
-    const qint64 n = source.read(buffer, kChunk);
+    const qint64 n = source.read(buffer, size);
     if (n < 0)
       throw EFileError(source.errorCode(), sourcePath, source.errorString());
     return n;
@@ -81,34 +66,12 @@ struct TComprime::Deflater {
   // of the file, whose position is then put back.
   uint64_t finalLength()
   {
-    z_stream copy{};
-    if (deflateCopy(&copy, &z) != Z_OK)
-      throw EComprimeError(tr(kNoMemory), tr(kOutOfMemory));
-    struct End {
-      z_stream& s;
-      ~End() { deflateEnd(&s); }
-    } end{copy};
     const qint64 resumeAt = source.pos();
-    std::vector<char> scratchIn(kChunk), scratchOut(kChunk);
-    bool done = finishing;
-    for (;;) {
-      if (copy.avail_in == 0 && !done) {
-        const qint64 n = readSource(scratchIn.data());
-        done = n == 0;
-        copy.next_in = reinterpret_cast<Bytef*>(scratchIn.data());
-        copy.avail_in = uInt(n);
-      }
-      copy.next_out = reinterpret_cast<Bytef*>(scratchOut.data());
-      copy.avail_out = uInt(kChunk);
-      const int rc = deflate(&copy, done ? Z_FINISH : Z_NO_FLUSH);
-      if (rc == Z_STREAM_END)
-        break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR)
-        fail(kCannotCompress, QString::fromLatin1(zError(rc)));
-    }
+    const uint64_t length =
+        stream.finalLength([this](char* data, std::size_t size) { return std::size_t(readSource(data, qint64(size))); });
     if (!source.seek(resumeAt))
       throw EFileError(source.errorCode(), sourcePath, source.errorString());
-    return copy.total_out;
+    return length;
   }
 };
 
@@ -191,31 +154,31 @@ void TComprime::writeBlockHeader()
 void TComprime::addFileData(MediumFile& source, const QString& sourcePath)
 {
   assert(out_);
-  Deflater d(source, sourcePath);
-  std::vector<char> out(kChunk);
   uint64_t read = 0;
-  for (;;) {
-    if (d.z.avail_in == 0 && !d.finishing) {
+  uint64_t total = 0;
+  try {
+    Deflater d(source, sourcePath);
+    const ParallelDeflate::Sink sink = [this, &d](const char* data, std::size_t size) {
+      writeData(data, qint64(size), d);
+    };
+    for (;;) {
       const qint64 n = d.readSource(d.in.data());
-      d.finishing = n == 0;
       read += uint64_t(n);
-      d.z.next_in = reinterpret_cast<Bytef*>(d.in.data());
-      d.z.avail_in = uInt(n);
       if (progress_ && block_.size > 0)
         progress_(int(std::min<uint64_t>(read, block_.size) * 100 / block_.size));
+      if (n == 0)
+        break;
+      d.stream.write(d.in.data(), std::size_t(n), sink);
     }
-    d.z.next_out = reinterpret_cast<Bytef*>(out.data());
-    d.z.avail_out = uInt(kChunk);
-    const int rc = deflate(&d.z, d.finishing ? Z_FINISH : Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-      fail(kCannotCompress, QString::fromLatin1(zError(rc)));
-    writeData(out.data(), kChunk - qint64(d.z.avail_out), d);
-    if (rc == Z_STREAM_END)
-      break;
+    d.stream.finish(sink);
+    total = d.stream.produced() + kBlockHeaderSize;
+  } catch (const ParallelDeflate::Error& e) {
+    if (e.code() == Z_MEM_ERROR)
+      throw EComprimeError(tr(kNoMemory), tr(kOutOfMemory));
+    fail(e.setup() ? kBlockStart : kCannotCompress, QString::fromLocal8Bit(e.what()));
   }
   if (read != block_.size)
     fail(kCannotCompress, QStringLiteral("%1: %2 bytes read, %3 announced").arg(sourcePath).arg(read).arg(block_.size));
-  const uint64_t total = uint64_t(d.z.total_out) + kBlockHeaderSize;
   if (total > UINT32_MAX || (totalKnown_ && total != block_.compressedSize))
     fail(kCannotCompress, sourcePath + QStringLiteral(": changed while it was saved"));
   block_.compressedSize = uint32_t(total);

@@ -3,8 +3,10 @@
 // zlib stream), then close().
 //
 // Memory stays flat whatever the file sizes: each file is compressed as it
-// is read, in 64 KiB pieces, and the block header, written first with size
-// 88, is corrected once the stream is complete.
+// is read, in 128 KiB pieces spread over a few threads (ParallelDeflate,
+// parallelstream.h) with a bounded queue, and the block header, written
+// first with size 88, is corrected once the stream is complete. Reading,
+// writing, the prompts and the progress stay on the calling thread.
 //
 // Volumes are written under temporary names (final name + ".tmp") and take
 // their real names only in close(), so a backup that fails leaves no partial
@@ -15,8 +17,10 @@
 //
 // A full volume (a write that writes fewer bytes than asked): the block
 // header of that volume is given the block's final compressed size (worked
-// out by running a copy of the compressor over the rest of the file), its
-// disk header the continuation flag, and the archive goes on in the next
+// out by awaiting the pieces under way and running a copy of the compressor
+// over the rest of the file: a piece's bytes do not depend on the threads,
+// so the copy counts exactly what the stream will write), its disk header
+// the continuation flag, and the archive goes on in the next
 // volume ("Salva.B1", ...), which repeats the block header. When the
 // medium's free space is known, a new disk is asked for first ("Insira um
 // novo disco para continuar", until the free space grows); without a prompt

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,7 +24,9 @@ namespace {
 
 using test::DiskSwapPrompt;
 using test::QuotaMedium;
+using test::randomBytes;
 using test::readAll;
+using test::sampleText;
 using test::writeAll;
 
 struct Entry {
@@ -33,32 +34,6 @@ struct Entry {
   QByteArray bytes;
   uint32_t dos = 0;
 };
-
-// Text that compresses about as well as the tables do.
-QByteArray sampleText(int size, quint32 seed)
-{
-  static const char* const words[] = {"processo", "tramitação", "audiência", "Tribunal", "Justiça", "petição",
-                                      "sentença", "recurso", "apelação", "2024",      "São Paulo", "réu"};
-  QRandomGenerator rng(seed);
-  QByteArray out;
-  while (out.size() < size) {
-    out += words[rng.bounded(12)];
-    out += rng.bounded(9) == 0 ? "\r\n" : " ";
-    if (rng.bounded(5) == 0)
-      out += QByteArray::number(rng.generate());
-  }
-  out.truncate(size);
-  return out;
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-  QRandomGenerator rng(seed);
-  QByteArray out(size, '\0');
-  for (char& c : out)
-    c = char(rng.bounded(256));
-  return out;
-}
 
 class ArchiveTest : public ::testing::Test {
 protected:
@@ -264,6 +239,47 @@ TEST_F(ArchiveTest, AFullDiskContinuesInNumberedVolumesThatReadBackIdentical)
     EXPECT_TRUE(back[i].bytes == entries[i].bytes) << entries[i].name.toStdString();
   for (const QString& f : files())
     EXPECT_FALSE(f.endsWith(QLatin1String(".tmp"))) << f.toStdString();
+}
+
+// The first volume ends anywhere in a block's stream: inside its zlib
+// header, among its pieces, inside its Adler-32. That volume's block header
+// and its copy in the next already carry the size the stream ends with (the
+// stream is the same bytes as in an archive on one volume), and the archive
+// reads back identical.
+TEST_F(ArchiveTest, AVolumeEndingAnywhereInAStreamHoldsTheBlocksFinalSize)
+{
+  const std::vector<Entry> entries{
+      {QStringLiteral("Processo.fpt"), sampleText(5 * 128 * 1024 + 4321, 12), 1},
+      {QStringLiteral("Pasta.dbf"), sampleText(3000, 13), 2},
+  };
+  DiskMedium disk;
+  makeArchive(disk, path("whole.dvs"), entries);
+  const QByteArray whole = readAll(path("whole.dvs"));
+  const BlockHeader wholeHeader = *BlockHeader::decode(whole.mid(kDiskHeaderSize, kBlockHeaderSize));
+  const int start = kDiskHeaderSize + kBlockHeaderSize;  // where the stream begins
+  const int stream = int(wholeHeader.compressedSize) - kBlockHeaderSize;
+  ASSERT_GT(stream, 6 * 1024);
+  for (int inFirst : {1, 2, 3, stream / 3, stream / 2, stream - 5, stream - 4, stream - 2, stream - 1}) {
+    SCOPED_TRACE(inFirst);
+    QuotaMedium medium(start + inFirst);
+    DiskSwapPrompt prompt(medium, 1024 * 1024);
+    makeArchive(medium, path("Salva.dvs"), entries, &prompt);
+    ASSERT_EQ(prompt.swaps, 1);
+    const QByteArray first = readAll(path("Salva.dvs"));
+    const QByteArray second = readAll(path("Salva.B1"));
+    ASSERT_EQ(first.size(), start + inFirst);
+    const auto header = BlockHeader::decode(first.mid(kDiskHeaderSize, kBlockHeaderSize));
+    const auto copy = BlockHeader::decode(second.mid(kDiskHeaderSize, kBlockHeaderSize));
+    ASSERT_TRUE(header && copy);
+    EXPECT_TRUE(header->sameBlock(wholeHeader));
+    EXPECT_TRUE(copy->sameBlock(wholeHeader));
+    EXPECT_TRUE(first.mid(start) + second.mid(start, stream - inFirst) == whole.mid(start, stream));
+
+    const std::vector<Entry> back = readArchive(path("Salva.dvs"));
+    ASSERT_EQ(back.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+      EXPECT_TRUE(back[i].bytes == entries[i].bytes) << entries[i].name.toStdString();
+  }
 }
 
 TEST_F(ArchiveTest, AFailedArchiveLeavesNothingAndKeepsThePreviousOne)

@@ -13,7 +13,8 @@
 // Bytes processed are the files' bytes before compression; peak_MiB is this
 // process's peak resident size during the run (reset before it);
 // child_cpu_ms is gzip's user + system time per run (its work happens in a
-// child process, outside the CPU column).
+// child process, outside the CPU column). BM_Backup compresses on a few
+// threads: its CPU column is the whole process's.
 #include "backup/diskmedium.h"
 #include "backup/dostime.h"
 #include "backup/tcomprime.h"
@@ -179,7 +180,13 @@ void BM_GzipTest(benchmark::State& state)
 }
 
 // Scale 6: about 21 MB; scale 24: about 77 MB (the largest file 51 MB).
-BENCHMARK(BM_Backup)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Backup)
+    ->Arg(6)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_GzipBackup)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Test)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GzipTest)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
