@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -265,6 +266,8 @@ TEST_F(ProgramGuiTest, MainWindowOffersThePartsCommandsAndClosesInOrder)
   const QStringList startLog = inst.logMessages();
   EXPECT_TRUE(std::any_of(startLog.cbegin(), startLog.cend(),
                           [](const QString& l) { return l.startsWith("Erro atualizando arquivos dll! "); }));
+  // The end of the start-up, with the time it took, once (bench/program reads it).
+  EXPECT_EQ(startLog.filter(QRegularExpression("^Janela principal pronta em \\d+ ms$")).size(), 1);
 
   // "Fechar" closes the window in the shutdown order; data changed, so the
   // exit backup is made.

@@ -43,6 +43,7 @@ QString translated(const char* text) { return QCoreApplication::translate("TfrmS
 
 PleitorProgram::PleitorProgram(Options options) : options_(std::move(options))
 {
+  sinceMade_.start();
   if (options_.prompt) {
     prompt_ = options_.prompt;
   } else {
@@ -86,6 +87,16 @@ std::optional<int> PleitorProgram::start()
 
   principal_ = std::make_unique<Principal>(launcher_->config(), *prompt_, plugModules(), options_.arguments);
   window_ = std::make_unique<TfrmPrincipal>(*principal_, *splash_);
+  // The start-up's end (the tree built, the home page shown, the splash
+  // gone) with the time it took, once: what support and the program
+  // benchmark read.
+  QObject::connect(principal_.get(), &Principal::splashFinished, principal_.get(), [this] {
+    storage::TmodDados* d = principal_->dados();
+    if (readyLogged_ || !d || !d->opened())
+      return;
+    readyLogged_ = true;
+    d->log(QStringLiteral("Janela principal pronta em %1 ms").arg(sinceMade_.elapsed()));
+  });
   connectBackupCommands();
   QObject::connect(&launcher_->instance(), &SingleInstance::messageReceived, principal_.get(),
                    &Principal::handleMessage);

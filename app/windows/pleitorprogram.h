@@ -15,6 +15,7 @@
 
 #include "core/config.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <memory>
@@ -75,6 +76,10 @@ private:
   void connectBackupCommands();
 
   Options options_;
+  // From the program's making to the end of its start-up, which the log
+  // records once ("Janela principal pronta em N ms").
+  QElapsedTimer sinceMade_;
+  bool readyLogged_ = false;
   std::unique_ptr<core::Prompt> ownPrompt_;
   core::Prompt* prompt_ = nullptr;
   SystemDesktop systemDesktop_;

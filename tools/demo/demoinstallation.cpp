@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
 #include <map>
 
 namespace demo {
@@ -105,15 +106,51 @@ QByteArray notice(const QJsonObject& suggested)
              .toUtf8();
 }
 
+// Digits of a non-negative number, `width` at least (zeros in front).
+void appendNumber(QString& out, int value, int width = 1)
+{
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = n; i < width; ++i)
+    out += u'0';
+  while (n > 0)
+    out += QLatin1Char(digits[--n]);
+}
+
+// "Dt_n=dd/mm/yyyy", "Hr_n=hh:mm" (when there is a time) and "Txt_n=text"
+// lines, n from 1 for the newest entry. Written piece by piece: a large
+// demo writes millions of them.
 QString historyMemo(const QString& header, const std::vector<HistoryEntry>& history)
 {
   QString memo = header;
+  memo.reserve(header.size() + qsizetype(history.size()) * 80);
   int n = 1;
   for (const HistoryEntry& e : history) {
-    memo += QStringLiteral("Dt_%1=%2\r\n").arg(n).arg(e.date.toString(QStringLiteral("dd/MM/yyyy")));
-    if (!e.time.isEmpty())
-      memo += QStringLiteral("Hr_%1=%2\r\n").arg(n).arg(e.time);
-    memo += QStringLiteral("Txt_%1=%2\r\n").arg(n).arg(e.text);
+    memo += QLatin1String("Dt_");
+    appendNumber(memo, n);
+    memo += u'=';
+    appendNumber(memo, e.date.day(), 2);
+    memo += u'/';
+    appendNumber(memo, e.date.month(), 2);
+    memo += u'/';
+    appendNumber(memo, e.date.year(), 4);
+    memo += QLatin1String("\r\n");
+    if (!e.time.isEmpty()) {
+      memo += QLatin1String("Hr_");
+      appendNumber(memo, n);
+      memo += u'=';
+      memo += e.time;
+      memo += QLatin1String("\r\n");
+    }
+    memo += QLatin1String("Txt_");
+    appendNumber(memo, n);
+    memo += u'=';
+    memo += e.text;
+    memo += QLatin1String("\r\n");
     ++n;
   }
   return memo;
@@ -179,7 +216,14 @@ void writeHearing(storage::TmodDados& d, int folder, const DemoLawsuit& l, const
     throw core::Error(QStringLiteral("Compromisso não gravado: ") + l.key);
 }
 
-bool fillData(const DemoInstallation::Options& o, QString* error)
+// What fillData writes: the folders, then each lawsuit in turn.
+struct LawsuitSource {
+  QStringList folders;
+  int count = 0;
+  std::function<DemoLawsuit(int)> lawsuit;
+};
+
+bool fillData(const DemoInstallation::Options& o, const LawsuitSource& source, QString* error)
 {
   core::TConfig::Environment env;
   env.programDir = DemoInstallation::programDir(o.demoDir);
@@ -202,7 +246,7 @@ bool fillData(const DemoInstallation::Options& o, QString* error)
       return fail(error, QStringLiteral("a sessão não abriu: ") + prompt.texts().join(u' '));
 
     std::map<QString, int> folders;
-    for (const QString& name : DemoLawsuits::folders()) {
+    for (const QString& name : source.folders) {
       const int code = d.folders().insertFolder(name);
       if (code < 0)
         return fail(error, QStringLiteral("pasta não criada: ") + name);
@@ -210,7 +254,8 @@ bool fillData(const DemoInstallation::Options& o, QString* error)
     }
     const QDateTime now(o.today, QTime(8, 30));
     int hearings = 0;
-    for (const DemoLawsuit& l : DemoLawsuits::make(o.today)) {
+    for (int i = 0; i < source.count; ++i) {
+      const DemoLawsuit l = source.lawsuit(i);
       const int folder = folders.at(l.folder);
       if (!d.lawsuits().insertLawsuit(folder, l.court, l.key))
         return fail(error, QStringLiteral("processo não criado: ") + l.key + u' ' + prompt.texts().join(u' '));
@@ -270,7 +315,15 @@ bool DemoInstallation::build(const Options& o, QString* error)
   storage::StructureFile::write(program + QStringLiteral("Stru.db"));
   if (!pointServices(o.demoDir, kNowhere, error))
     return false;
-  return fillData(o, error) && DemoRobot::write(o.demoDir, DemoLawsuits::make(o.today), o.today, error);
+  if (o.lawsuits > 0) {
+    const ManyLawsuits many(o.lawsuits, o.today);
+    const LawsuitSource generated{many.folders(), many.count(), [&many](int i) { return many.lawsuit(i); }};
+    return fillData(o, generated, error) && DemoRobot::writeGenerated(o.demoDir, DemoRobot::kGeneratedEntries, error);
+  }
+  const std::vector<DemoLawsuit> lawsuits = DemoLawsuits::make(o.today);
+  const LawsuitSource sample{DemoLawsuits::folders(), int(lawsuits.size()),
+                             [&lawsuits](int i) { return lawsuits[size_t(i)]; }};
+  return fillData(o, sample, error) && DemoRobot::write(o.demoDir, lawsuits, o.today, error);
 }
 
 bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)

@@ -8,7 +8,9 @@
 //     orgaos.xml             the sample court catalogue
 //     Stru.db                the structure file
 //     dados/                 the data directory: folders, lawsuits (see
-//                            demolawsuits.h), the hearings' appointments
+//                            demolawsuits.h: the sample ones, or with
+//                            --lawsuits N that many generated ones), the
+//                            hearings' appointments
 //   DEMO/RobotPlx/           the robot's start script and recorded court
 //                            answers (see demorobot.h)
 //   DEMO/servicos/           fake-services' fixture folder
@@ -32,6 +34,9 @@ public:
     QString demoDir;
     QString catalogueFile;  // the sample catalogue to install
     QDate today;            // dates of the sample data are relative to it
+    int lawsuits = 0;       // above 0: that many generated lawsuits (ManyLawsuits)
+                            // instead of the sample ones, answered by the robot's
+                            // generator (DemoRobot::writeGenerated)
   };
 
   static QString programDir(const QString& demoDir);

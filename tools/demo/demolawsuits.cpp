@@ -2,6 +2,7 @@
 
 #include "core/cnj.h"
 
+#include <algorithm>
 #include <random>
 
 namespace demo {
@@ -149,6 +150,82 @@ QString cnjNumber(Random& r, const DemoCourt& court)
   }
 }
 
+// Movements of a long lawsuit after its first steps (kMovements).
+const char* const kRoutine[] = {
+    "Juntada de petição",
+    "Conclusos para despacho",
+    "Conclusos para decisão",
+    "Publicado no DJe",
+    "Intimação eletrônica expedida",
+    "Decurso de prazo",
+    "Certidão de publicação expedida",
+    "Remetidos os autos à contadoria",
+    "Recebidos os autos da contadoria",
+    "Juntada de AR - positivo",
+    "Expedição de ofício",
+    "Juntada de ofício",
+    "Despacho de mero expediente",
+    "Vista à parte autora",
+    "Vista à parte ré",
+    "Juntada de substabelecimento",
+    "Petição intermediária protocolada",
+    "Expedido alvará de levantamento",
+    "Cálculos homologados",
+    "Penhora on-line (SISBAJUD) - resultado negativo",
+    "Ato ordinatório praticado",
+    "Embargos de declaração opostos",
+    "Decisão: embargos de declaração rejeitados",
+    "Aguardando decurso de prazo",
+};
+
+// A small, fast generator of its own (splitmix64): one per generated
+// lawsuit, seeded with its number.
+class Mix {
+public:
+  explicit Mix(quint64 seed) : state_(seed) {}
+  quint64 next()
+  {
+    quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return int(next() % quint64(n)); }
+  template <class T, size_t N>
+  const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
+  template <class T>
+  const T& pick(const std::vector<T>& items) { return items[size_t(below(int(items.size())))]; }
+
+private:
+  quint64 state_;
+};
+
+constexpr quint64 kManySeed = 0x5EED2026ULL;
+
+// The texts and times of the generated histories, made once and shared by
+// every entry (QString copies share their data).
+struct HistoryTexts {
+  std::vector<QString> first;    // kMovements
+  std::vector<QString> routine;  // kRoutine
+  std::vector<QString> times;    // "09:00" .. "17:45"
+  HistoryTexts()
+  {
+    for (const char* m : kMovements)
+      first.push_back(QString::fromUtf8(m));
+    for (const char* m : kRoutine)
+      routine.push_back(QString::fromUtf8(m));
+    for (int h = 9; h <= 17; ++h)
+      for (int q = 0; q < 4; ++q)
+        times.push_back(QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(q * 15, 2, 10, QLatin1Char('0')));
+  }
+};
+
+const HistoryTexts& historyTexts()
+{
+  static const HistoryTexts t;
+  return t;
+}
+
 const DemoCourt& courtOf(int code)
 {
   for (const DemoCourt& c : DemoLawsuits::courts())
@@ -162,13 +239,13 @@ const DemoCourt& courtOf(int code)
 const std::vector<DemoCourt>& DemoLawsuits::courts()
 {
   static const std::vector<DemoCourt> c{
-      {7, "TJ", "8", "26"},   // TJSP
-      {12, "NJ", "5", "02"},  // TRTSP
-      {101, "01", "4", "05"}, // TRF5
-      {26, "TJ", "8", "17"},  // TJPE
-      {35, "NJ", "5", "06"},  // TRTPE
-      {20, "PJ", "4", "03"},  // TRF3
-      {6, "TJ", "8", "19"},   // TJRJ
+      {7, "TJ", "8", "26", true},     // TJSP
+      {12, "NJ", "5", "02", true},    // TRTSP
+      {101, "01", "4", "05", true},   // TRF5
+      {26, "TJ", "8", "17", false},   // TJPE
+      {35, "NJ", "5", "06", false},   // TRTPE
+      {20, "PJ", "4", "03", false},   // TRF3
+      {6, "TJ", "8", "19", false},    // TJRJ
   };
   return c;
 }
@@ -233,6 +310,107 @@ std::vector<DemoLawsuit> DemoLawsuits::make(const QDate& today)
     lawsuits.push_back(std::move(l));
   }
   return lawsuits;
+}
+
+// ---- ManyLawsuits --------------------------------------------------------------
+
+ManyLawsuits::ManyLawsuits(int count, const QDate& today) : count_(count), today_(today)
+{
+  const int kindCount = int(kinds().size());
+  const int folderCount = std::min(kMaxFolders, std::max(std::min(count, kindCount), count / 20));
+  for (int f = 0; f < folderCount; ++f)
+    folders_ << QStringLiteral("%1 %2")
+                    .arg(QString::fromUtf8(kinds()[size_t(f % kindCount)].folder))
+                    .arg(f / kindCount + 1, 3, 10, QLatin1Char('0'));
+}
+
+int ManyLawsuits::historySize(int index)
+{
+  if (index % 1000 == 500)
+    return kMaxHistory;
+  Mix r(kManySeed ^ (quint64(index) << 20) ^ 0xA11CEULL);
+  const int band = r.below(100);
+  if (band == 0)
+    return 400 + r.below(kMaxHistory - 400 + 1);
+  if (band <= 10)
+    return 80 + r.below(400 - 80);
+  return kMinHistory + r.below(80 - kMinHistory);
+}
+
+DemoLawsuit ManyLawsuits::lawsuit(int index) const
+{
+  Mix r(kManySeed ^ quint64(index));
+  DemoLawsuit l;
+  const int folder = r.below(int(folders_.size()));
+  const Kind& kind = kinds()[size_t(folder % int(kinds().size()))];
+  l.folder = folders_[folder];
+  const bool isDue = due(index);
+  std::vector<int> courts;
+  for (int code : kind.courts)
+    if (!isDue || courtOf(code).robot)
+      courts.push_back(code);
+  const DemoCourt& court = courtOf(r.pick(courts));
+  l.court = court.code;
+
+  // The sequence: a permutation of the lawsuit numbers over 1 .. 9 999 999
+  // (7 919 and 9 999 999 have no common factor), so no two lawsuits share a
+  // number.
+  const int sequence = int((quint64(index) * 7919ULL + 1234567ULL) % quint64(kMaxCount)) + 1;
+  core::CnjNumber n{QStringLiteral("%1").arg(sequence, 7, 10, QLatin1Char('0')),
+                    {},
+                    QString::number(2010 + r.below(15)),
+                    QLatin1String(court.segment),
+                    QLatin1String(court.tr),
+                    QStringLiteral("%1").arg(r.below(400) + 1, 4, 10, QLatin1Char('0')),
+                    {}};
+  n.checkDigits = core::cnjCheckDigits(n.sequence, n.year, n.segment, n.court, n.origin);
+  l.cnj = n.formatted();
+  l.key = QLatin1String(court.queryType) + u'.' + l.cnj;
+
+  l.name = QString::fromUtf8(r.pick(kind.names));
+  l.phase = QString::fromUtf8(r.pick(kPhases));
+  const int reais = 1000 + r.below(250000);  // one draw per statement: the same order on every compiler
+  l.value = double(reais) + double(r.below(100)) / 100.0;
+  l.titleA = QString::fromUtf8(kind.titleA);
+  l.partyA = QString::fromUtf8(r.pick(kPeople));
+  l.lawyerA = QString::fromUtf8(r.pick(kLawyers));
+  l.titleB = QString::fromUtf8(kind.titleB);
+  l.partyB = QString::fromUtf8(kind.companyB ? r.pick(kCompanies) : r.pick(kPeople));
+  l.lawyerB = QString::fromUtf8(r.pick(kLawyers));
+  l.judge = QString::fromUtf8(r.pick(kJudges));
+
+  // Queried today, or (due) some days ago; the history ends on or before
+  // the last query.
+  l.lastQuery = isDue ? today_.addDays(-(1 + r.below(30))) : today_;
+  const HistoryTexts& texts = historyTexts();
+  const int size = historySize(index);
+  l.history.resize(size_t(size));
+  QDate day = l.lastQuery.addDays(-r.below(20));
+  // Newest first: entry k of the vector is movement size - 1 - k.
+  for (int k = 0; k < size; ++k) {
+    const int movement = size - 1 - k;
+    HistoryEntry& e = l.history[size_t(k)];
+    e.date = day;
+    if (r.below(3) != 0)
+      e.time = r.pick(texts.times);
+    e.text = movement < int(texts.first.size()) ? texts.first[size_t(movement)] : r.pick(texts.routine);
+    day = day.addDays(-r.below(7));
+  }
+
+  if (index % 6 == 1) {
+    l.hearing = today_.addDays(1 + r.below(30));
+    const int hour = 9 + r.below(8);
+    const int minute = r.below(2) * 30;
+    l.hearingTime =
+        QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+  }
+  if (index % 5 == 2)
+    l.annotation = QString::fromUtf8(r.pick(kNotes));
+  if (index % 40 == 9)
+    l.queryError = QStringLiteral("Processo não encontrado no site do tribunal");
+  l.suspended = index % 50 == 17;
+  l.seen = r.below(4) != 0;
+  return l;
 }
 
 }  // namespace demo

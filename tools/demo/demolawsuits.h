@@ -19,6 +19,7 @@ struct DemoCourt {
   const char* queryType;  // first part of the lawsuit key
   const char* segment;    // J of the CNJ number
   const char* tr;         // TR of the CNJ number
+  bool robot;             // served by the robot in the sample catalogue (rotina "rc")
 };
 
 struct HistoryEntry {
@@ -56,6 +57,55 @@ public:
   static QStringList folders();
   // The lawsuits, with dates relative to `today`.
   static std::vector<DemoLawsuit> make(const QDate& today);
+};
+
+// The demo of a chosen number of lawsuits (pleitor-demo --lawsuits N), made
+// one lawsuit at a time so that no more than one lives in memory. Lawsuit i
+// depends on i alone (its folder, court and key also on N only through the
+// number of folders; its dates on `today`), so a given N always gives the
+// same installation.
+//
+//   folders    min(500, N / 20), at least min(N, 6): "Trabalhista 001",
+//              "Cível - Cobranças 001", ... (the six kinds of the demo in turn);
+//              each lawsuit goes into a folder drawn from its own random
+//              sequence, on a court of its folder's kind
+//   keys       query type + "." + CNJ number, every number different (the
+//              sequence is a permutation of i), check digits right
+//   history    20 to 1 000 entries: most lawsuits 20 to 80, one in ten 80 to
+//              400, one in a hundred 400 to 1 000, and lawsuit 500 and every
+//              thousandth after it (1 500, 2 500, ...) exactly 1 000
+//   due        one lawsuit in ten (i mod 10 = 0) was last queried before
+//              today and lies on a court the robot serves: an automatic update
+//              of the day ("-CONSULTA") queries exactly those, through the
+//              robot; every other lawsuit was queried today
+//   also       a hearing in the coming weeks for i mod 6 = 1 (with its automatic
+//              appointment), an annotation for i mod 5 = 2, a failed last query
+//              for i mod 40 = 9, suspended for i mod 50 = 17, one in four of the
+//              rest not seen
+class ManyLawsuits {
+public:
+  static constexpr int kMaxFolders = 500;
+  static constexpr int kMinHistory = 20;
+  static constexpr int kMaxHistory = 1000;
+  static constexpr int kDueEvery = 10;
+  static constexpr int kMaxCount = 9999999;  // one CNJ sequence per lawsuit
+
+  ManyLawsuits(int count, const QDate& today);
+
+  int count() const { return count_; }
+  // The folder names, in creation order.
+  const QStringList& folders() const { return folders_; }
+  // Lawsuit `index` (0 .. count - 1).
+  DemoLawsuit lawsuit(int index) const;
+  // True for the lawsuits an automatic update of the demo's day queries.
+  static bool due(int index) { return index % kDueEvery == 0; }
+  // The number of history entries of lawsuit `index`.
+  static int historySize(int index);
+
+private:
+  int count_;
+  QDate today_;
+  QStringList folders_;
 };
 
 }  // namespace demo

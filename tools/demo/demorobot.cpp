@@ -15,6 +15,14 @@ dir=$(cd "$(dirname "$0")" && pwd)
 exec "$dir/robotplx" "$1" --answers "$dir/respostas"
 )SH";
 
+// A generated demo's: the robot makes up every answer and ends with its
+// link (the program starts it again), see demorobot.h.
+constexpr char kGeneratedScript[] = R"SH(#!/bin/sh
+# The demo's robot: robotplx beside this script, making up every answer.
+dir=$(cd "$(dirname "$0")" && pwd)
+exec "$dir/robotplx" "$1" --generate %1 --no-reconnect
+)SH";
+
 constexpr int kNewEntryEvery = 3;  // one lawsuit in three has news
 
 QString iso(const QDate& date, const QString& time)
@@ -37,6 +45,17 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeScript(const QString& path, const QByteArray& text, QString* error)
+{
+  if (writeBytes(path, text) &&
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+    return true;
+  if (error)
+    *error = QStringLiteral("não foi possível gravar ") + path;
+  return false;
 }
 
 }  // namespace
@@ -74,14 +93,8 @@ bool DemoRobot::write(const QString& demoDir, const std::vector<DemoLawsuit>& la
                       QString* error)
 {
   const QString dir = folder(demoDir);
-  const QString script = dir + QStringLiteral("robotPleitor.sh");
-  if (!writeBytes(script, kScript) ||
-      !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
-    if (error)
-      *error = QStringLiteral("não foi possível gravar ") + script;
+  if (!writeScript(dir + QStringLiteral("robotPleitor.sh"), kScript, error))
     return false;
-  }
   for (std::size_t i = 0; i < lawsuits.size(); ++i) {
     const DemoLawsuit& l = lawsuits[i];
     if (!l.queryError.isEmpty())
@@ -94,6 +107,12 @@ bool DemoRobot::write(const QString& demoDir, const std::vector<DemoLawsuit>& la
     }
   }
   return true;
+}
+
+bool DemoRobot::writeGenerated(const QString& demoDir, int entries, QString* error)
+{
+  return writeScript(folder(demoDir) + QStringLiteral("robotPleitor.sh"),
+                     QString::fromLatin1(kGeneratedScript).arg(entries).toUtf8(), error);
 }
 
 }  // namespace demo

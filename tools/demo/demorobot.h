@@ -4,6 +4,18 @@
 // court's parties and lawyers, the history with a new entry for some
 // lawsuits, the next hearing. A lawsuit whose last query failed has no
 // answer, so the robot reports it as not found.
+//
+// A demo of generated lawsuits (pleitor-demo --lawsuits N) has no recorded
+// answers: its start script runs the robot with "--generate 50", and the
+// robot answers every lawsuit it is asked for at once with a complete
+// answer of 50 history entries made from the lawsuit's key, the newest
+// dated that day (see tools/robotplx/courtdriver.h). That robot also has
+// "--no-reconnect": it ends when its link closes after a run, and the
+// program starts it again. Answering thousands of lawsuits at once it is
+// done long before the program has read them all; connecting again then
+// (as robotplx otherwise does 300 ms after a run) makes the program end the
+// run at the new connection, with the answers still in the old
+// connection's socket counted as unanswered and then ignored.
 #pragma once
 
 #include "tools/demo/demolawsuits.h"
@@ -22,6 +34,14 @@ public:
   // Writes the start script and the recorded answers. False with the reason.
   static bool write(const QString& demoDir, const std::vector<DemoLawsuit>& lawsuits, const QDate& today,
                     QString* error);
+
+  // History entries of every answer in a generated demo.
+  static constexpr int kGeneratedEntries = 50;
+
+  // Writes the start script of a generated demo: the robot makes up an
+  // answer of `entries` history entries for every lawsuit. False with the
+  // reason.
+  static bool writeGenerated(const QString& demoDir, int entries, QString* error);
 
   // The recorded answer of one lawsuit ("resposta" without "pedido").
   static QJsonObject answerFor(const DemoLawsuit& lawsuit, int index, const QDate& today);

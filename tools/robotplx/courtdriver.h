@@ -51,4 +51,22 @@ private:
   QString folder_;
 };
 
+// Answers any lawsuit at once with an answer made up from its court and
+// key ("--generate N"; large demos and benchmarks): "COMPLETA", dated now,
+// two parties with a lawyer each, N history entries newest first (the
+// newest dated today, the others one to seven days apart, most with a
+// time) and, for about one lawsuit in six, a hearing in the coming weeks.
+// The same request gives the same answer on the same day. A request
+// without a court or a number gets the court's "not found" error.
+class GeneratedCourtDriver : public CourtDriver {
+public:
+  explicit GeneratedCourtDriver(int entries);
+  QJsonObject answer(const QJsonObject& pedido) override;
+
+  int entries() const { return entries_; }
+
+private:
+  int entries_;
+};
+
 }  // namespace robotplx

@@ -2,13 +2,14 @@
 // 127.0.0.1 and speaks the robot link; its court driver answers from a
 // folder of recorded court answers, so a run works offline.
 //
-//   robotplx PORT [--answers DIR] [--delay-ms N] [--slots N] [--refuse-header mapping|mensagem]
+//   robotplx PORT [--answers DIR | --generate N] [--delay-ms N] [--slots N] [--refuse-header mapping|mensagem]
 //            [--hold-header FILE] [--drop-after N] [--reconnect-after N]
 //            [--split-lines] [--no-reconnect] [--transcript FILE]
 //
 // The answers folder defaults to "RobotPlx/respostas" under VEXMAR_HOME (the
 // parent of the program directory; the start script sets it), or under the
-// parent of the current folder.
+// parent of the current folder. "--generate N" answers every lawsuit with a
+// made-up answer of N history entries instead (GeneratedCourtDriver).
 #include "courtdriver.h"
 #include "robot.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
   const QCommandLineOption split(QStringLiteral("split-lines"), QStringLiteral("envia cada linha em partes"));
   const QCommandLineOption once(QStringLiteral("no-reconnect"), QStringLiteral("termina quando a conexão fecha"));
   const QCommandLineOption transcript(QStringLiteral("transcript"), QStringLiteral("registra as linhas trocadas"), QStringLiteral("file"));
-  parser.addOptions({answers, delay, parallel, refuse, hold, drop, reconnect, split, once, transcript});
+  const QCommandLineOption generate(QStringLiteral("generate"), QStringLiteral("responde todo processo com N andamentos gerados"), QStringLiteral("n"));
+  parser.addOptions({answers, generate, delay, parallel, refuse, hold, drop, reconnect, split, once, transcript});
   parser.process(app);
 
   const QStringList positional = parser.positionalArguments();
@@ -61,7 +63,18 @@ int main(int argc, char** argv)
   options.reconnect = !parser.isSet(once);
   options.transcript = parser.value(transcript);
 
-  robotplx::Robot robot(options, std::make_unique<robotplx::FolderCourtDriver>(options.answers));
+  std::unique_ptr<robotplx::CourtDriver> driver;
+  if (parser.isSet(generate)) {
+    const int entries = parser.value(generate).toInt(&ok);
+    if (!ok || entries < 1) {
+      std::fprintf(stderr, "robotplx: número de andamentos inválido\n");
+      return 2;
+    }
+    driver = std::make_unique<robotplx::GeneratedCourtDriver>(entries);
+  } else {
+    driver = std::make_unique<robotplx::FolderCourtDriver>(options.answers);
+  }
+  robotplx::Robot robot(options, std::move(driver));
   robot.start();
   return app.exec();
 }

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kHoldPollMs = 50;
 constexpr int kSplitPieces = 3;
+// No new lawsuit is started while this much is still to be written to the
+// program: a robot answering at once cannot outrun the program's reading by
+// more, and its memory stays flat.
+constexpr qint64 kMaxUnsentBytes = 1 << 20;
 
 QString compact(const QJsonObject& object)
 {
@@ -53,6 +57,14 @@ Session::Session(Robot& robot, QObject* parent) : QObject(parent), robot_(robot)
   connect(socket_, &QTcpSocket::connected, this, &Session::onConnected);
   connect(socket_, &QTcpSocket::readyRead, this, &Session::onReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, &Session::onDisconnected);
+  // From the event loop, never inside a write of send().
+  connect(
+      socket_, &QTcpSocket::bytesWritten, this,
+      [this] {
+        if (!ended_ && !queue_.isEmpty() && socket_->bytesToWrite() <= kMaxUnsentBytes)
+          pump();
+      },
+      Qt::QueuedConnection);
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
     if (ended_)
       return;
@@ -150,6 +162,8 @@ void Session::answerHeader(const QJsonObject& header)
 
 void Session::pump()
 {
+  if (socket_->bytesToWrite() > kMaxUnsentBytes)
+    return;  // bytesWritten pumps again
   const int parallel = qBound(1, robot_.options().parallel, kSlots);
   for (int i = 0; i < parallel && !queue_.isEmpty(); ++i) {
     if (busy_[i])

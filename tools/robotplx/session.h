@@ -1,5 +1,7 @@
 // One connection of the robot to the program, with its own run: the header,
-// the requests received, the four slots and "EOF".
+// the requests received, the four slots and "EOF". No lawsuit is started
+// while more than 1 MiB of lines waits to be written to the program: a
+// driver that answers at once runs at the program's pace.
 #pragma once
 
 #include <QByteArray>
