@@ -156,12 +156,9 @@ bool TableSwitch::recover(const std::string& dbfPath) {
       if (!table->tryLock(LockScheme::kOpenMode, 1, true, 1, 0)) return false;
     }
     std::vector<Step> steps;
-    if (File::exists(record) && readRecord(record, steps)) {
+    if (File::exists(record) && readRecord(record, steps))
       apply(folderOf(dbfPath), steps);
-      File::remove(record);
-    }
-    discard(dbfPath);  // a set never switched, and the record
-    syncFolder(folderOf(dbfPath));
+    discard(dbfPath);  // a set never switched, and the record (the folder synced when it removed any)
     return true;
   } catch (const Error&) {
     return false;  // a read-only folder or medium: the files stay as they are

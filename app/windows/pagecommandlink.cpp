@@ -133,15 +133,21 @@ void PageCommandLink::selectInCourt(int court, const QString& number)
 
 bool PageCommandLink::setTitle(const Lawsuit& lawsuit, const QString& title, const QString& origin)
 {
+  return setField(lawsuit, storage::processo::Nome, title, origin, QStringLiteral("o nome"));
+}
+
+bool PageCommandLink::setField(const Lawsuit& lawsuit, const char* field, const QString& value, const QString& origin,
+                               const QString& what)
+{
   try {
     storage::LawsuitEditScope edit(dados_, lawsuit.folder, lawsuit.court, lawsuit.key,
                                    QStringLiteral("Processo não encontrado: ") + lawsuit.key);
-    edit.record().setText(storage::processo::Nome, title);
+    edit.record().setText(field, value);
     edit.post(origin);
     return true;
   } catch (const std::exception& e) {
-    dados_.log(QStringLiteral("Não foi possível alterar o nome do processo ") + lawsuit.key + QStringLiteral(": ") +
-               core::errorMessage(e));
+    dados_.log(QStringLiteral("Não foi possível alterar ") + what + QStringLiteral(" do processo ") + lawsuit.key +
+               QStringLiteral(": ") + core::errorMessage(e));
     return false;
   }
 }
@@ -192,17 +198,9 @@ std::optional<QString> PageCommandLink::askPhase(const QString& current)
 
 bool PageCommandLink::setPhase(const Lawsuit& lawsuit, const QString& phase)
 {
-  try {
-    storage::LawsuitEditScope edit(dados_, lawsuit.folder, lawsuit.court, lawsuit.key,
-                                   QStringLiteral("Processo não encontrado: ") + lawsuit.key);
-    edit.record().setText(storage::processo::Fase, phase);
-    edit.post(QStringLiteral("Altera Fase Processo ") + lawsuit.phase + QStringLiteral(" -> ") + phase);
-    return true;
-  } catch (const std::exception& e) {
-    dados_.log(QStringLiteral("Não foi possível alterar a fase do processo ") + lawsuit.key + QStringLiteral(": ") +
-               core::errorMessage(e));
-    return false;
-  }
+  return setField(lawsuit, storage::processo::Fase, phase,
+                  QStringLiteral("Altera Fase Processo ") + lawsuit.phase + QStringLiteral(" -> ") + phase,
+                  QStringLiteral("a fase"));
 }
 
 QString PageCommandLink::courtShortName(int court) { return courts_.shortName(court); }

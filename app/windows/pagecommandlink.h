@@ -61,6 +61,11 @@ public:
   int suspendIdleLawsuits() override;
 
 private:
+  // One text field of the lawsuit written in its edit scope; false (with
+  // the reason logged, naming `what`) when it could not be.
+  bool setField(const Lawsuit& lawsuit, const char* field, const QString& value, const QString& origin,
+                const QString& what);
+
   std::function<TfrmPrincipal*()> window_;
   workspace::LawsuitWorkspace& workspace_;
   storage::TmodDados& dados_;

@@ -40,12 +40,19 @@ const char* const kError = QT_TRANSLATE_NOOP("PageCommands", "Erro");
 const char* const kKeyChangeFailed =
     QT_TRANSLATE_NOOP("PageCommands", "Falha alterando a chave do processo. Operação não realizada.");
 
+// The trimmed text after the first "=" ("trocaChave=" + value); empty
+// without one.
+QString valueAfterEquals(const PageAddress& a)
+{
+  const qsizetype eq = a.text.indexOf(u'=');
+  return (eq < 0 ? QString() : a.text.mid(eq + 1)).trimmed();
+}
+
 // "localizaChave=" / "cadastraChave=" + value: the court code before ":"
 // (0 when it is not a number), or `ownCourt` without one; the number after.
 std::pair<int, QString> courtAndNumber(const PageAddress& a, int ownCourt)
 {
-  const qsizetype eq = a.text.indexOf(u'=');
-  const QString value = (eq < 0 ? QString() : a.text.mid(eq + 1)).trimmed();
+  const QString value = valueAfterEquals(a);
   const qsizetype colon = value.indexOf(u':');
   if (colon < 0)
     return {ownCourt, value};
@@ -284,8 +291,7 @@ bool PageCommands::remoteSupport(const PageAddress& a)
 bool PageCommands::takeSuggestedKey(const PageAddress& a)
 {
   const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
-  const qsizetype eq = a.text.indexOf(u'=');
-  const QString key = (eq < 0 ? QString() : a.text.mid(eq + 1)).trimmed();
+  const QString key = valueAfterEquals(a);
   if (!shown || key.isEmpty())
     return false;
   // Another lawsuit of the court with that key, in any folder, as the table
