@@ -27,10 +27,6 @@
 #   6. pleitorctl --dir ... check on the updated data
 #   7. the data of step 1 again and step 5 with answers of 1 000 entries
 #      (CPU time per answer; --skip-1000 leaves it out)
-# The robot runs with --no-reconnect in steps 5 and 7, as the generated
-# demo's own script has it: after a run that answered faster than the
-# program reads, a robot connecting again makes the program end the run with
-# answers still unread (see the README).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 here="$top/bench/program"
@@ -136,7 +132,7 @@ update_run() {
     echo "run.sh: the day changed since the demo was made; run the bench again" >&2
     exit 1
   fi
-  printf '#!/bin/sh\ndir=$(cd "$(dirname "$0")" && pwd)\nexec "$dir/robotplx" "$1" --generate %s --no-reconnect\n' \
+  printf '#!/bin/sh\ndir=$(cd "$(dirname "$0")" && pwd)\nexec "$dir/robotplx" "$1" --generate %s\n' \
     "$entries" > "$demo/RobotPlx/robotPleitor.sh"
   python3 "$here/watch.py" --log-dir "$logs" --out "$out" --progress '\(Guarda dados da consulta\)$' \
     --mark 'ready=^Janela principal pronta em (\d+) ms$' \

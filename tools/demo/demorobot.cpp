@@ -15,12 +15,11 @@ dir=$(cd "$(dirname "$0")" && pwd)
 exec "$dir/robotplx" "$1" --answers "$dir/respostas"
 )SH";
 
-// A generated demo's: the robot makes up every answer and ends with its
-// link (the program starts it again), see demorobot.h.
+// A generated demo's: the robot makes up every answer, see demorobot.h.
 constexpr char kGeneratedScript[] = R"SH(#!/bin/sh
 # The demo's robot: robotplx beside this script, making up every answer.
 dir=$(cd "$(dirname "$0")" && pwd)
-exec "$dir/robotplx" "$1" --generate %1 --no-reconnect
+exec "$dir/robotplx" "$1" --generate %1
 )SH";
 
 constexpr int kNewEntryEvery = 3;  // one lawsuit in three has news

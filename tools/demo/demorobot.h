@@ -9,13 +9,7 @@
 // answers: its start script runs the robot with "--generate 50", and the
 // robot answers every lawsuit it is asked for at once with a complete
 // answer of 50 history entries made from the lawsuit's key, the newest
-// dated that day (see tools/robotplx/courtdriver.h). That robot also has
-// "--no-reconnect": it ends when its link closes after a run, and the
-// program starts it again. Answering thousands of lawsuits at once it is
-// done long before the program has read them all; connecting again then
-// (as robotplx otherwise does 300 ms after a run) makes the program end the
-// run at the new connection, with the answers still in the old
-// connection's socket counted as unanswered and then ignored.
+// dated that day (see tools/robotplx/courtdriver.h).
 #pragma once
 
 #include "tools/demo/demolawsuits.h"

@@ -133,9 +133,14 @@ void RobotLink::onNewConnection()
       socket->deleteLater();
       continue;
     }
+    // Every line the old link still holds is handled before the new one is
+    // taken: a robot that answered faster than we read and connected again
+    // right after closing leaves the rest of its answers in the kernel's
+    // buffers. Reading them may show the old link closed, which ends it the
+    // usual way.
+    if (isConnected())
+      drainToEnd(client_);
     if (isConnected()) {
-      // Lines already received on the old link are still handled.
-      drain(client_);
       trace_.append(QStringLiteral("CliSocket busy"));
       emit replacing();
     }
@@ -174,6 +179,17 @@ void RobotLink::drain(QTcpSocket* from)
       emit lineReceived(QString::fromLocal8Bit(line));
     }
   }
+}
+
+void RobotLink::drainToEnd(QTcpSocket* from)
+{
+  QPointer<QTcpSocket> socket = from;
+  drain(socket);
+  // waitForReadyRead(0) reads what the kernel holds without waiting (its
+  // readyRead drains it) and reports a closed link through disconnected().
+  while (socket && socket == client_ && socket->state() == QAbstractSocket::ConnectedState &&
+         socket->waitForReadyRead(0))
+    drain(socket);
 }
 
 void RobotLink::onDisconnected()

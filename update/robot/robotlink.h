@@ -5,7 +5,8 @@
 // accepted: the peer of every new connection is mapped to its process
 // through the platform layer and checked against the started process; any
 // other connection is closed at once and logged. A verified connection
-// while another one is up replaces it (after replacing() was emitted).
+// while another one is up replaces it (after replacing() was emitted), once
+// every line the old link had received is handled.
 //
 // Framing: the robot's lines end with LF and are read in 1024-byte pieces
 // into a bounded line accumulator; the program's lines are sent ended by
@@ -76,6 +77,8 @@ private:
   void onReadyRead();
   void onDisconnected();
   void drain(QTcpSocket* socket);
+  // drain() and then what the kernel still holds for the socket, up to now.
+  void drainToEnd(QTcpSocket* socket);
   bool verify(QTcpSocket& socket);
   // A refused connection is logged once per burst: the first in full, the
   // others counted and summed up when the burst is over.

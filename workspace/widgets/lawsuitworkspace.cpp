@@ -65,12 +65,20 @@ LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const catalogue::C
   if (options_.network) {
     publication_ = std::make_unique<PublicationClient>(*options_.network, options_.publication,
                                                        [this](const QString& line) { d_.log(line); });
-    auto redraw = [this] {
-      if (homeShowing_)
-        viewer_->loadPage(page_->mostraPaginaInicial(homeData()));
-    };
-    connect(publication_.get(), &PublicationClient::versionChecked, this, redraw);
-    connect(publication_.get(), &PublicationClient::noticeReceived, this, redraw);
+    // The version and the notice usually come together: one redraw for
+    // both, and none when the page stays the same (laying out a home page
+    // of thousands of appointments takes a while).
+    homeRedraw_.setSingleShot(true);
+    homeRedraw_.setInterval(0);
+    connect(&homeRedraw_, &QTimer::timeout, this, [this] {
+      if (!homeShowing_)
+        return;
+      const QString html = page_->mostraPaginaInicial(homeData());
+      if (html != viewer_->builtHtml())
+        viewer_->loadPage(html);
+    });
+    connect(publication_.get(), &PublicationClient::versionChecked, &homeRedraw_, qOverload<>(&QTimer::start));
+    connect(publication_.get(), &PublicationClient::noticeReceived, &homeRedraw_, qOverload<>(&QTimer::start));
   }
 
   reload_ = new QAction(tr("Recarregar lista de processos"), this);

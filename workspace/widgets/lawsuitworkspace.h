@@ -14,6 +14,7 @@
 #include "workspace/tree/treepagehost.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -133,6 +134,7 @@ private:
   QAction* reload_;
   QAction* home_;
   bool homeShowing_ = false;
+  QTimer homeRedraw_;  // the home page again after the publication answers
 };
 
 }  // namespace workspace
