@@ -117,12 +117,12 @@ constexpr CommandSpec kCommands[] = {
      "Conta corrente|Imprime o extrato da conta corrente", false},
 
     {K::Menu, "mnuVinculos", "", "Vínculos", "", "", true},
-    {K::Item, "itmVincularOriginario", "mnuVinculos", "Vincular processo originário", "", "", false},
-    {K::Item, "itmVincularDerivado", "mnuVinculos", "Vincular processo derivado", "", "", false},
-    {K::Item, "itmProcessoOriginario", "mnuVinculos", "Processo originário", "", "", false},
-    {K::Item, "itmProcessoDerivado", "mnuVinculos", "Processo derivado", "", "", false},
-    {K::Item, "itmDesvincularOriginario", "mnuVinculos", "Desvincular processo originário", "", "", false},
-    {K::Item, "itmDesvincularDerivado", "mnuVinculos", "Desvincular processo derivado", "", "", false},
+    {K::Item, "itmVincularOriginario", "mnuVinculos", "Vincular processo originário", "", "", true},
+    {K::Item, "itmVincularDerivado", "mnuVinculos", "Vincular processo derivado", "", "", true},
+    {K::Item, "itmProcessoOriginario", "mnuVinculos", "Processo originário", "", "", true},
+    {K::Item, "itmProcessoDerivado", "mnuVinculos", "Processo derivado", "", "", true},
+    {K::Item, "itmDesvincularOriginario", "mnuVinculos", "Desvincular processo originário", "", "", true},
+    {K::Item, "itmDesvincularDerivado", "mnuVinculos", "Desvincular processo derivado", "", "", true},
 
     {K::Menu, "mnuAjuda", "", "Ajuda", "", "", true},
     {K::Item, "itmModoExclusivo", "mnuAjuda", "Modo exclusivo (monousuário)", "",

@@ -5,6 +5,7 @@
 #include "storage/tmoddados.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <exception>
 
@@ -132,6 +133,46 @@ void LinkRecords::rekey(const LawsuitId& from, const LawsuitId& to)
       d_.log(QStringLiteral("Vínculos inconsistentes"));
     }
   }
+}
+
+void LinkRecords::insertRow(const LawsuitId& owner, char mark, const LawsuitId& linked, const QString& origin)
+{
+  DataSet& l = d_.links();
+  EditScope edit(l, origin, EditScope::Start::Append);
+  setOwner(l, owner);
+  l.setText(links::PaiFilho, QString(QLatin1Char(mark)));
+  setLinked(l, linked);
+  edit.post();
+}
+
+void LinkRecords::removeRow(const LawsuitId& owner, char mark)
+{
+  DataSet& l = d_.links();
+  DataSet::KeepTag keep(l);
+  l.selectTag(QStringLiteral("PRIMARYKEY"));
+  if (l.seek(rowKey(owner, mark)))
+    l.remove();
+}
+
+bool LinkRecords::chainReaches(const LawsuitId& start, char mark, const LawsuitId& target)
+{
+  const auto same = [](const LawsuitId& a, const LawsuitId& b) {
+    return a.folder == b.folder && a.court == b.court && a.key.trimmed().toUpper() == b.key.trimmed().toUpper();
+  };
+  DataSet& l = d_.links();
+  DataSet::KeepTag keep(l);
+  l.selectTag(QStringLiteral("PRIMARYKEY"));
+  QSet<QString> visited;
+  LawsuitId current = start;
+  while (!visited.contains(current.indexKey())) {
+    visited.insert(current.indexKey());
+    if (!l.seek(rowKey(current, mark)))
+      return false;
+    current = linkedOf(l);
+    if (same(current, target))
+      return true;
+  }
+  return false;  // a loop that does not pass through the target
 }
 
 void LinkRecords::removeFromChain(const LawsuitId& lawsuit)

@@ -36,6 +36,18 @@ public:
   void unlinkDerived(const LawsuitId& lawsuit);
   void unlinkOriginating(const LawsuitId& lawsuit);
 
+  // One half of a pair: the row of `owner` with `mark` ('P' or 'F') naming
+  // `linked`, posted with the change log's `origin`. Throws xbase::Error (a
+  // second row of one mark is refused by the unique tag); nothing stays
+  // pending.
+  void insertRow(const LawsuitId& owner, char mark, const LawsuitId& linked, const QString& origin);
+  // Deletes the row of `owner` with `mark` when there is one.
+  void removeRow(const LawsuitId& owner, char mark);
+  // Whether following the `mark` rows from `start` (start's row, then the
+  // row of the lawsuit it names, ...) reaches `target` (its key compared
+  // ignoring case). A loop already in the data ends the walk.
+  bool chainReaches(const LawsuitId& start, char mark, const LawsuitId& target);
+
   // The lawsuit's rows and the rows pointing to it follow it to a new
   // folder, court or key. A row whose other side is missing is logged
   // "Vínculos inconsistentes". Throws xbase::Error.

@@ -13,6 +13,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
+#include "storage/lawsuitid.h"
 #include "storage/folderrecords.h"
 #include "storage/tmoddados.h"
 
@@ -24,7 +25,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -291,6 +294,126 @@ TEST_F(LawsuitPaneTest, PageMenuLinkItems)
   EXPECT_FALSE(rows.contains(QStringLiteral("5 101 01.9831097-54.2015.4.05.8300 P"))) << rows.toStdString();
   EXPECT_FALSE(rows.contains(QStringLiteral("1 35 NJ.6979705-30.2016.5.06.0142 F"))) << rows.toStdString();
   EXPECT_TRUE(rows.contains(QStringLiteral("5 101 01.9831097-54.2015.4.05.8300 F"))) << rows.toStdString();
+}
+
+// The LINKS rows as dbfread reads them: "folder court key mark -> folder
+// court key" per row.
+QStringList linkRows(const QString& programDir)
+{
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"),
+            QStringLiteral("import sys, dbfread\n"
+                           "for r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
+                           "    print(r['CODPASTA'], r['CODTRIB'], r['CHAVEPROC'].strip(), r['PAIFILHO'], '->',\n"
+                           "          r['CODPASTAL'], r['CODTRIBL'], r['CHAVEPROCL'].strip())\n"),
+            programDir + QStringLiteral("dados/links.dbf")});
+  EXPECT_TRUE(py.waitForFinished(30000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  return QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Links made by choosing the other lawsuit in the tree, from the main
+// menu "Vínculos", on the fixture's chain A (1/12) -> B (5/101) -> C (1/35):
+// A as derived of C would close a loop; D as derived of C is written both
+// ways; a link whose second half fails (D already has its originating lawsuit) leaves no row; then D's
+// link is removed both ways.
+TEST_F(LawsuitPaneTest, LinksChosenInTheTree)
+{
+  // (The fixture has a second NJ.9833389-69.2013.5.02.0382 in folder 9.)
+  const storage::LawsuitId a{1, 12, QStringLiteral("NJ.9833389-69.2013.5.02.0382")};
+  const storage::LawsuitId c{1, 35, QStringLiteral("NJ.6979705-30.2016.5.06.0142")};
+  const storage::LawsuitId d{2, 26, QStringLiteral("PJ.4494018-54.2009.8.17.0990")};
+  const storage::LawsuitId x{2, 7, QStringLiteral("01.3090839-75.2009.8.26.0011")};
+  inst.copyFixtureData();
+  const QStringList before = linkRows(inst.programDir);
+  {
+    auto program = makeProgram();
+    ASSERT_FALSE(program->start().has_value());
+    ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+    app::TfrmPrincipal& w = *program->window();
+    auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+    ASSERT_NE(tree, nullptr);
+    QMenu* vinculos = w.menu(QStringLiteral("mnuVinculos"));
+    ASSERT_NE(vinculos, nullptr);
+    const auto select = [&](const storage::LawsuitId& id) {
+      workspace::TreeNode* node = tree->treeModel()->localizaPorCodigos(id.folder, id.court, id.key);
+      ASSERT_NE(node, nullptr) << id.key.toStdString();
+      tree->selectNode(node);
+      QApplication::processEvents();
+    };
+    const auto linkWindow = [&]() -> QWidget* {
+      return w.findChild<QWidget*>(QStringLiteral("frmLinks"));
+    };
+    // From `source`, "Vincular processo derivado", then `chosen` in the tree.
+    const auto link = [&](const storage::LawsuitId& source, const storage::LawsuitId& chosen) {
+      inst.prompt.clear();
+      select(source);
+      emit vinculos->aboutToShow();
+      QAction* item = w.action(QStringLiteral("itmVincularDerivado"));
+      ASSERT_TRUE(item->isEnabled()) << source.key.toStdString();
+      item->trigger();
+      QApplication::processEvents();
+      ASSERT_NE(linkWindow(), nullptr);
+      ASSERT_TRUE(linkWindow()->isVisible());
+      EXPECT_EQ(linkWindow()->findChild<QLineEdit*>(QStringLiteral("edtProcOriginario"))->text(), source.key);
+      EXPECT_TRUE(linkWindow()->findChild<QLineEdit*>(QStringLiteral("edtProcDerivado"))->text().isEmpty());
+      EXPECT_EQ(tree->viewport()->cursor().shape(), Qt::PointingHandCursor);
+      select(chosen);
+      QApplication::processEvents();
+      EXPECT_FALSE(linkWindow()->isVisible());
+      EXPECT_EQ(tree->viewport()->cursor().shape(), Qt::ArrowCursor);
+      // The tree went back to the source lawsuit.
+      EXPECT_EQ(tree->selectedNode()->text, source.key);
+    };
+
+    link(c, a);
+    EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Este link geraria uma referência circular")));
+    link(c, d);
+    EXPECT_TRUE(inst.prompt.messages().isEmpty()) << inst.prompt.texts().join(u'|').toStdString();
+    link(x, d);
+    EXPECT_TRUE(inst.prompt.saw(QStringLiteral("Falha ao criar a associação do processo")));
+
+    // "Cancela" ends link mode: choosing a lawsuit afterwards links nothing.
+    select(x);
+    emit vinculos->aboutToShow();
+    w.action(QStringLiteral("itmVincularOriginario"))->trigger();
+    QApplication::processEvents();
+    linkWindow()->findChild<QPushButton*>(QStringLiteral("btnCancela"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(linkWindow()->isVisible());
+    select(a);
+    w.close();
+  }
+  QStringList expected = before;
+  expected << QStringLiteral("1 35 ") + c.key + QStringLiteral(" P -> 2 26 ") + d.key
+           << QStringLiteral("2 26 ") + d.key + QStringLiteral(" F -> 1 35 ") + c.key;
+  QStringList rows = linkRows(inst.programDir);
+  rows.sort();
+  expected.sort();
+  EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+  // "Desvincular processo originário" on D removes both rows.
+  {
+    auto program = makeProgram();
+    ASSERT_FALSE(program->start().has_value());
+    ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+    app::TfrmPrincipal& w = *program->window();
+    auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+    tree->selectNode(tree->treeModel()->localizaPorCodigos(d.folder, d.court, d.key));
+    QApplication::processEvents();
+    emit w.menu(QStringLiteral("mnuVinculos"))->aboutToShow();
+    EXPECT_FALSE(w.action(QStringLiteral("itmVincularOriginario"))->isEnabled());
+    ASSERT_TRUE(w.action(QStringLiteral("itmDesvincularOriginario"))->isEnabled());
+    w.action(QStringLiteral("itmDesvincularOriginario"))->trigger();
+    QApplication::processEvents();
+    w.close();
+  }
+  rows = linkRows(inst.programDir);
+  QStringList original = before;
+  rows.sort();
+  original.sort();
+  EXPECT_EQ(rows.join(u'\n').toStdString(), original.join(u'\n').toStdString());
 }
 
 }  // namespace

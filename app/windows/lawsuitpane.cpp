@@ -25,6 +25,7 @@
 #include "core/serviceaddresses.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 namespace app {
@@ -90,18 +91,39 @@ void LawsuitPane::connectPageCommands()
                    [this](const QString& address) { pageCommands_->dispatch(address); });
 
   // The page menu's link items (popuplinksClick): their tag and the shown
-  // lawsuit's number. Linking needs the links window, not in the program
-  // yet; those two items stay disabled.
+  // lawsuit's number.
   workspace::PageMenu* menu = workspace_->pageMenu();
-  const std::pair<QAction*, int> links[] = {
-      {menu->showOriginating, 0}, {menu->showDerived, 2}, {menu->unlinkOriginating, 4}, {menu->unlinkDerived, 5}};
+  const std::pair<QAction*, int> links[] = {{menu->showOriginating, 0}, {menu->linkOriginating, 1},
+                                            {menu->showDerived, 2},     {menu->linkDerived, 3},
+                                            {menu->unlinkOriginating, 4}, {menu->unlinkDerived, 5}};
+  const auto linkMenu = [this](int tag) {
+    if (const std::optional<workspace::PageCommandHost::Lawsuit> shown = pageLink_->shownLawsuit())
+      pageCommands_->linkMenu(tag, shown->key);
+  };
   for (const auto& [action, tag] : links) {
     menu->markAvailable(action);
-    QObject::connect(action, &QAction::triggered, workspace_.get(), [this, tag = tag] {
-      if (const std::optional<workspace::PageCommandHost::Lawsuit> shown = pageLink_->shownLawsuit())
-        pageCommands_->linkMenu(tag, shown->key);
-    });
+    QObject::connect(action, &QAction::triggered, workspace_.get(), [linkMenu, tag = tag] { linkMenu(tag); });
   }
+
+  // The main menu "Vínculos": the same six commands, enabled as the page
+  // menu's items are for the selected lawsuit.
+  TfrmPrincipal* window = window_();
+  QMenu* vinculos = window ? window->menu(QStringLiteral("mnuVinculos")) : nullptr;
+  if (!vinculos)
+    return;
+  const std::pair<const char*, QAction*> items[] = {
+      {"itmProcessoOriginario", menu->showOriginating},     {"itmVincularOriginario", menu->linkOriginating},
+      {"itmProcessoDerivado", menu->showDerived},           {"itmVincularDerivado", menu->linkDerived},
+      {"itmDesvincularOriginario", menu->unlinkOriginating}, {"itmDesvincularDerivado", menu->unlinkDerived}};
+  QObject::connect(vinculos, &QMenu::aboutToShow, workspace_.get(), [this, window, items] {
+    workspace_->preparePageMenu();
+    for (const auto& [name, pageItem] : items)
+      if (QAction* item = window->action(QLatin1String(name)))
+        item->setEnabled(pageItem->isVisible() && pageItem->isEnabled());
+  });
+  for (const auto& [name, pageItem] : items)
+    if (QAction* item = window->action(QLatin1String(name)))
+      QObject::connect(item, &QAction::triggered, pageItem, &QAction::trigger);
 }
 
 void LawsuitPane::connectWindow(TfrmPrincipal& window)

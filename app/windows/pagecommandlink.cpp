@@ -241,6 +241,12 @@ void PageCommandLink::unlink(const Lawsuit& of, bool originating)
     links.unlinkDerived(id);
 }
 
+void PageCommandLink::startLink(const Lawsuit& source, bool originating)
+{
+  workspace_.startLink(originating ? workspace::LinkCreation::Mode::Originating : workspace::LinkCreation::Mode::Derived,
+                       storage::LawsuitId{source.folder, source.court, source.key});
+}
+
 bool PageCommandLink::registerLawsuit(int folder, int court, const QString& number)
 {
   try {

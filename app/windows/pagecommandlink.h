@@ -57,6 +57,7 @@ public:
   std::optional<Lawsuit> linkedLawsuit(const Lawsuit& of, bool originating) override;
   bool selectLawsuit(const Lawsuit& lawsuit) override;
   void unlink(const Lawsuit& of, bool originating) override;
+  void startLink(const Lawsuit& source, bool originating) override;
   bool registerLawsuit(int folder, int court, const QString& number) override;
   int suspendIdleLawsuits() override;
 

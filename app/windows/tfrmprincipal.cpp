@@ -336,6 +336,8 @@ QAction* TfrmPrincipal::action(const QString& name) const { return actions_.valu
 
 QToolButton* TfrmPrincipal::button(const QString& name) const { return buttons_.value(name); }
 
+QMenu* TfrmPrincipal::menu(const QString& name) const { return menus_.value(name); }
+
 bool TfrmPrincipal::clickCommand(const QString& name)
 {
   if (QToolButton* b = button(name)) {

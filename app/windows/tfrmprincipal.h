@@ -68,6 +68,7 @@ public:
   // ---- commands ---------------------------------------------------------------
   QAction* action(const QString& name) const;       // menu items
   QToolButton* button(const QString& name) const;  // toolbar buttons
+  QMenu* menu(const QString& name) const;           // menus of the menu bar
   // Clicks the toolbar button or triggers the menu item of that name when it
   // is enabled (the page's "btn..." links); false when there is none.
   bool clickCommand(const QString& name);

@@ -201,14 +201,16 @@ bool PageCommands::linkCommand(const PageAddress& a)
     prompt_.error(tr(kAttention), tr(kBadLink).arg(a.text));
     return false;
   }
-  if (digit == u'1' || digit == u'3')
-    return notYet(a);  // the links window
   // The lawsuit of the shown folder and court with the tail as number.
   const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
   if (!shown)
     return false;
   PageCommandHost::Lawsuit lawsuit = *shown;
   lawsuit.key = a.tail.trimmed();
+  if (digit == u'1' || digit == u'3') {
+    host_.startLink(lawsuit, digit == u'1');
+    return false;
+  }
   const bool originating = digit == u'0' || digit == u'4';
   if (digit == u'0' || digit == u'2') {
     const std::optional<PageCommandHost::Lawsuit> other = host_.linkedLawsuit(lawsuit, originating);

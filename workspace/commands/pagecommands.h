@@ -106,6 +106,10 @@ public:
   // Removes the link to the originating (derived) lawsuit both ways.
   // Throws core::Error with the reason.
   virtual void unlink(const Lawsuit& of, bool originating) = 0;
+  // Link mode: the links window shows `source` (the shown lawsuit's folder
+  // and court with the link command's number) and the tree waits for the
+  // user to choose its originating (or derived) lawsuit.
+  virtual void startLink(const Lawsuit& source, bool originating) = 0;
   // Registers `number` in `court` under the shown lawsuit's folder and adds
   // its node (image "never queried"); false when it was refused (the user
   // was told why).

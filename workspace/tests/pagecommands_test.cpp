@@ -132,6 +132,12 @@ public:
     return true;
   }
 
+  void startLink(const Lawsuit& source, bool originating) override
+  {
+    linksStarted.append(QStringLiteral("%1/%2/").arg(source.folder).arg(source.court) + source.key +
+                        (originating ? QStringLiteral(" F") : QStringLiteral(" P")));
+  }
+
   int suspendIdleLawsuits() override
   {
     ++suspensions;
@@ -139,7 +145,7 @@ public:
   }
 
   int suspensions = 0;
-  QStringList linkAsked, unlinked, registered;
+  QStringList linkAsked, unlinked, registered, linksStarted;
   QString dir;
   std::optional<QString> phaseAnswer;
   QStringList phaseAsked, phases;
@@ -420,6 +426,12 @@ TEST_F(PageCommandsTest, LinkCommands)
   commands.dispatch(QStringLiteral("2TJ.1"));  // no derived lawsuit
   ASSERT_EQ(prompt.messages().size(), 1);
   EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Não foi possível localizar a associação com o originário"));
+
+  // Link mode from the shown folder and court with the command's number.
+  commands.linkMenu(1, QStringLiteral("TJ.1 "));
+  commands.dispatch(QStringLiteral("3") + longKey);
+  EXPECT_EQ(host.linksStarted, (QStringList{QStringLiteral("7/26/TJ.1 F"), QStringLiteral("7/26/") + longKey +
+                                                                               QStringLiteral(" P")}));
 
   commands.dispatch(QStringLiteral("4TJ.1"));
   commands.dispatch(QStringLiteral("5TJ.1"));

@@ -8,6 +8,7 @@
 #include "workspace/tree/treemenustate.h"
 #include "workspace/page/upcomingappointments.h"
 #include "workspace/page/widgets/pagemenu.h"
+#include "workspace/related/windows/tfrmlinks.h"
 #include "workspace/page/widgets/pagetools.h"
 #include "workspace/page/widgets/pageviewer.h"
 #include "workspace/tree/widgets/treemenus.h"
@@ -15,6 +16,7 @@
 
 #include "agenda/appointmentreader.h"
 #include "storage/fieldnames.h"
+#include "storage/folderrecords.h"
 #include "storage/linkrecords.h"
 #include "storage/tmoddados.h"
 
@@ -92,7 +94,13 @@ LawsuitWorkspace::LawsuitWorkspace(storage::TmodDados& dados, const catalogue::C
   connectTree();
 }
 
-LawsuitWorkspace::~LawsuitWorkspace() = default;
+LawsuitWorkspace::~LawsuitWorkspace()
+{
+  if (links_) {
+    links_->disconnect(this);
+    delete links_.data();
+  }
+}
 
 void LawsuitWorkspace::connectTree()
 {
@@ -123,6 +131,42 @@ void LawsuitWorkspace::connectTree()
     DatabaseSummary(d_).append(lines, d_.now().date());
     trataMostraMsgHtml(lines.join(u'\n'));
   });
+}
+
+TfrmLinks* LawsuitWorkspace::linksWindow() const { return links_.data(); }
+
+void LawsuitWorkspace::startLink(LinkCreation::Mode mode, const storage::LawsuitId& source)
+{
+  if (mode == LinkCreation::Mode::None)
+    return;
+  if (!links_) {
+    links_ = new TfrmLinks(tree_->window());
+    // Closing the window (Cancela, the user, or the link made) ends link
+    // mode and gives the tree its cursor back.
+    connect(links_, &TfrmLinks::closed, this, [this] {
+      linkMode_ = LinkCreation::Mode::None;
+      controller_->setLinkMode(0, QString(), QString(), QString());
+      tree_->viewport()->unsetCursor();
+    });
+    LawsuitTreeController::LinkHooks hooks;
+    hooks.windowVisible = [this] { return links_ && links_->isVisible(); };
+    hooks.complete = [this](const storage::LawsuitId& chosen) {
+      LinkCreation(d_, prompt_).criaLink(linkMode_, linkSource_, chosen);
+      // The choice is over either way; the window goes once the tree has
+      // gone back to the source lawsuit.
+      QMetaObject::invokeMethod(links_, &QWidget::close, Qt::QueuedConnection);
+    };
+    controller_->setLinkHooks(std::move(hooks));
+  }
+  linkMode_ = mode;
+  linkSource_ = source;
+  controller_->setLinkMode(int(mode), courts_.fullName(source.court),
+                           storage::FolderRecords(d_).folderName(source.folder), source.key);
+  tree_->viewport()->setCursor(Qt::PointingHandCursor);
+  // At the left edge of the window's content, 15 pixels below its top.
+  const QWidget* window = tree_->window();
+  const QPoint at(tree_->mapToGlobal(QPoint(0, 0)).x(), window->frameGeometry().top() + 15);
+  links_->start(mode, source.key, at);
 }
 
 void LawsuitWorkspace::openMenu(TreeNode* node, const QPoint& globalPos)

@@ -8,12 +8,14 @@
 #pragma once
 
 #include "workspace/page/lawsuitpage.h"
+#include "workspace/related/linkcreation.h"
 #include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/page/publicationclient.h"
 #include "workspace/tree/treemodel.h"
 #include "workspace/tree/treepagehost.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -37,6 +39,7 @@ namespace workspace {
 
 class PageTools;
 class PageViewer;
+class TfrmLinks;
 class PageMenu;
 class TTreeNTVexmar;
 class TreeMenus;
@@ -90,6 +93,11 @@ public:
   void refreshSelection();
   // Builds the shown lawsuit's page again (every history row when showAll).
   bool reloadShownPage(bool showAll);
+  // Link mode: shows the links window for `source` and lets the user
+  // choose, in the tree, the lawsuit that becomes its originating (mode 1)
+  // or derived (mode 2) lawsuit (CriaLink). Closing the window ends it.
+  void startLink(LinkCreation::Mode mode, const storage::LawsuitId& source);
+  TfrmLinks* linksWindow() const;
 
   // ---- TreePageHost ---------------------------------------------------------
   void forgetSituation() override;
@@ -133,6 +141,9 @@ private:
   std::unique_ptr<PublicationClient> publication_;
   QAction* reload_;
   QAction* home_;
+  QPointer<TfrmLinks> links_;  // made at the first link
+  LinkCreation::Mode linkMode_ = LinkCreation::Mode::None;
+  storage::LawsuitId linkSource_;
   bool homeShowing_ = false;
   QTimer homeRedraw_;  // the home page again after the publication answers
 };
