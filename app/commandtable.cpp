@@ -86,7 +86,7 @@ constexpr CommandSpec kCommands[] = {
     {K::Menu, "mnuEditar", "", "Editar", "", "", true},
     {K::Item, "itmCopiaTudo", "mnuEditar", "Copiar o processo inteiro", "F12",
      "Copiar|Copia a página inteira para a área de transferência", true},
-    {K::Item, "itmAnotacoes", "mnuEditar", "Anotações", "Ctrl+A", "Anotações|Anotações do processo", false},
+    {K::Item, "itmAnotacoes", "mnuEditar", "Anotações", "Ctrl+A", "Anotações|Anotações do processo", true},
     {K::Item, "itmLocalizar", "mnuEditar", "Localizar processo", "Ctrl+L",
      "Localizar processo|Procura processos cadastrados", false},
     {K::Item, "itmAlterarProcesso", "mnuEditar", "Alterar processo", "",

@@ -143,6 +143,8 @@ void LawsuitPane::connectWindow(TfrmPrincipal& window)
   }
   if (QAction* copyAll = window.action(QStringLiteral("itmCopiaTudo")))
     QObject::connect(copyAll, &QAction::triggered, ws, [tools] { tools->copyWholePage(); });
+  if (QAction* notes = window.action(QStringLiteral("itmAnotacoes")))
+    QObject::connect(notes, &QAction::triggered, ws, [ws] { ws->editAnnotation(); });
   if (QAction* find = window.action(QStringLiteral("itmLocalizarTexto")))
     QObject::connect(find, &QAction::triggered, tools->findAction(), &QAction::trigger);
   if (QAction* reload = window.action(QStringLiteral("itmAtualizar")))

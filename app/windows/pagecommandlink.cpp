@@ -247,6 +247,8 @@ void PageCommandLink::startLink(const Lawsuit& source, bool originating)
                        storage::LawsuitId{source.folder, source.court, source.key});
 }
 
+void PageCommandLink::editAnnotation() { workspace_.editAnnotation(); }
+
 bool PageCommandLink::registerLawsuit(int folder, int court, const QString& number)
 {
   try {

@@ -58,6 +58,7 @@ public:
   bool selectLawsuit(const Lawsuit& lawsuit) override;
   void unlink(const Lawsuit& of, bool originating) override;
   void startLink(const Lawsuit& source, bool originating) override;
+  void editAnnotation() override;
   bool registerLawsuit(int folder, int court, const QString& number) override;
   int suspendIdleLawsuits() override;
 

@@ -142,7 +142,7 @@ bool PageCommands::anchor(const PageAddress& a)
   const QString name = a.text.mid(1);
   host_.scrollToAnchor(name);
   if (name == QLatin1String("anotacao"))
-    return notYet(a);  // the annotation editor
+    host_.editAnnotation();
   return false;
 }
 

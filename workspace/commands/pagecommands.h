@@ -110,6 +110,8 @@ public:
   // and court with the link command's number) and the tree waits for the
   // user to choose its originating (or derived) lawsuit.
   virtual void startLink(const Lawsuit& source, bool originating) = 0;
+  // The annotation editor on the shown lawsuit.
+  virtual void editAnnotation() = 0;
   // Registers `number` in `court` under the shown lawsuit's folder and adds
   // its node (image "never queried"); false when it was refused (the user
   // was told why).

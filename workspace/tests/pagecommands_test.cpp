@@ -138,6 +138,8 @@ public:
                         (originating ? QStringLiteral(" F") : QStringLiteral(" P")));
   }
 
+  void editAnnotation() override { anchors.append(QStringLiteral("editor")); }
+
   int suspendIdleLawsuits() override
   {
     ++suspensions;
@@ -191,6 +193,9 @@ TEST_F(PageCommandsTest, ControlsAndAnchors)
 
   EXPECT_FALSE(commands.dispatch(QStringLiteral("#p1")));
   EXPECT_EQ(host.anchors, QStringList{QStringLiteral("p1")});
+  // "#anotacao" scrolls there and opens the annotation editor.
+  EXPECT_FALSE(commands.dispatch(QStringLiteral("#anotacao")));
+  EXPECT_EQ(host.anchors, (QStringList{QStringLiteral("p1"), QStringLiteral("anotacao"), QStringLiteral("editor")}));
   EXPECT_TRUE(prompt.messages().isEmpty());
 }
 

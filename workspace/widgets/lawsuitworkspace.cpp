@@ -8,6 +8,8 @@
 #include "workspace/tree/treemenustate.h"
 #include "workspace/page/upcomingappointments.h"
 #include "workspace/page/widgets/pagemenu.h"
+#include "workspace/related/annotationedit.h"
+#include "workspace/related/windows/tfrmanotacoes.h"
 #include "workspace/related/windows/tfrmlinks.h"
 #include "workspace/page/widgets/pagetools.h"
 #include "workspace/page/widgets/pageviewer.h"
@@ -122,6 +124,8 @@ void LawsuitWorkspace::connectTree()
   connect(c, &LawsuitTreeController::rebuilt, tree_, &TTreeNTVexmar::expandRoot);
   connect(viewer_, &PageViewer::linkClicked, this, &LawsuitWorkspace::linkClicked);
 
+  pageMenu_->markAvailable(pageMenu_->notes);
+  connect(pageMenu_->notes, &QAction::triggered, this, &LawsuitWorkspace::editAnnotation);
   connect(menus_->markAllSeen, &QAction::triggered, this, [c] { c->markAllSeen(c->currentNode()); });
   connect(menus_->markNotSeen, &QAction::triggered, this, [this, c] { c->markNotSeen(tree_->selectedNodes()); });
   connect(menus_->suspend, &QAction::triggered, this, [this, c] { c->toggleSuspended(tree_->selectedNodes()); });
@@ -134,6 +138,18 @@ void LawsuitWorkspace::connectTree()
 }
 
 TfrmLinks* LawsuitWorkspace::linksWindow() const { return links_.data(); }
+
+void LawsuitWorkspace::editAnnotation()
+{
+  const std::optional<storage::LawsuitId> shown = controller_->shownLawsuit();
+  if (!shown)
+    return;
+  const auto editor = annotationEditor ? annotationEditor : [this](const QString& text) {
+    return TfrmAnotacoes::ask(TfrmAnotacoes::annotationCaption(), text, tree_->window());
+  };
+  if (AnnotationEdit::run(d_, *shown, prompt_, editor))
+    refreshSelection();
+}
 
 void LawsuitWorkspace::startLink(LinkCreation::Mode mode, const storage::LawsuitId& source)
 {

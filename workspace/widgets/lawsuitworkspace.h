@@ -98,6 +98,12 @@ public:
   // or derived (mode 2) lawsuit (CriaLink). Closing the window ends it.
   void startLink(LinkCreation::Mode mode, const storage::LawsuitId& source);
   TfrmLinks* linksWindow() const;
+  // "Anotações": the annotation editor on the shown lawsuit (holding its
+  // record lock while open); the page is built again when it was written.
+  void editAnnotation();
+  // The editor itself (tests answer it): the edited text, nullopt for
+  // "Cancela". By default the annotation window.
+  std::function<std::optional<QString>(const QString& text)> annotationEditor;
 
   // ---- TreePageHost ---------------------------------------------------------
   void forgetSituation() override;
