@@ -11,6 +11,7 @@
 #include "app/windows/pleitorprogram.h"
 #include "app/windows/tfrmprincipal.h"
 
+#include "workspace/page/widgets/pageviewer.h"
 #include "workspace/registration/windows/tfrmcadastroproc.h"
 #include "workspace/registration/windows/tfrmnomepasta.h"
 #include "workspace/tree/treeimages.h"
@@ -18,6 +19,9 @@
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include "storage/dataset.h"
+#include "storage/fieldnames.h"
+#include "storage/lawsuiteditscope.h"
+#include "storage/lawsuitrecords.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitid.h"
 #include "storage/tmoddados.h"
@@ -200,6 +204,85 @@ TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestion
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->parent->parent->text, folder);
   EXPECT_EQ(node->image, workspace::TreeImage::kNeverQueried);
+  w.close();
+}
+
+// "sugereChave:" on the page of a never-queried lawsuit whose query
+// failed: the service's other query types for the number (not the
+// lawsuit's own), OK changes the stored number, in the table and the tree.
+TEST_F(RegistrationCommandsTest, SuggestedQueryTypeFromThePage)
+{
+  const QString number = QStringLiteral("0001234-71.2024.8.26.0100");
+  QTemporaryDir services;
+  ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
+  QFile answers(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
+  ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
+  answers.write(R"({"0001234-71.2024.8.26.0100": [
+      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "01", "descricao": "Primeiro Grau"},
+      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "02", "descricao": "Segundo Grau"}]})");
+  answers.close();
+  fakeservices::FakeServicesProcess fake;
+  ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
+
+  inst.copyFixtureData();
+  {
+    core::IniFile ini(inst.programDir + QStringLiteral("pleitor.ini"));
+    ini.writeString(QStringLiteral("GLOBAL"), QStringLiteral("URL_SUGESTAO"),
+                    fake.url(QStringLiteral("/orgaos/v1")).toString());
+    ini.flush();
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  app::TfrmPrincipal& w = *program->window();
+  storage::TmodDados& d = *program->principal()->dados();
+  workspace::TreeModel& model = *tree->treeModel();
+  const QString oldKey = QStringLiteral("01.") + number;
+  const QString newKey = QStringLiteral("02.") + number;
+  // A lawsuit never queried whose first query failed.
+  {
+    ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 7, oldKey));
+    storage::LawsuitEditScope edit(d, 2, 7, oldKey, QStringLiteral("?"));
+    edit.record().setText(storage::processo::Erro, QStringLiteral("Processo não encontrado"));
+    edit.record().setText(storage::processo::MsgErro, QStringLiteral("Processo não encontrado no tribunal"));
+    edit.post(QStringLiteral("teste"));
+  }
+  w.action(QStringLiteral("itmAtualizar"))->trigger();
+  QApplication::processEvents();
+  workspace::TreeNode* node = model.localizaPorCodigos(2, 7, oldKey);
+  ASSERT_NE(node, nullptr);
+  tree->selectNode(node);
+  QApplication::processEvents();
+  auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
+  ASSERT_NE(page, nullptr);
+  const QString link = QStringLiteral("sugereChave:") + oldKey;
+  ASSERT_TRUE(page->builtHtml().contains(QStringLiteral("href=\"") + link + u'"')) << page->builtHtml().toStdString();
+
+  QString caption, types;
+  bool numberLocked = false, courtShown = true;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    auto* dialog = qobject_cast<workspace::TfrmCadastroProc*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    caption = dialog->windowTitle();
+    numberLocked = !dialog->edtNumeroProcesso()->isEnabled();
+    courtShown = dialog->cmbOrgao()->isVisible();
+    for (int i = 0; i < dialog->cmbTipoProcesso()->count(); ++i)
+      types += dialog->cmbTipoProcesso()->itemText(i) + u'|';
+    dialog->btnOk()->click();
+  });
+  timer->start();
+  emit page->linkClicked(link);
+  QApplication::processEvents();
+  EXPECT_EQ(caption, QStringLiteral("Alterar Processo"));
+  EXPECT_EQ(types, QStringLiteral("02 - Segundo Grau|"));
+  EXPECT_TRUE(numberLocked);
+  EXPECT_FALSE(courtShown);
+  EXPECT_TRUE(lawsuitInTable(d, storage::LawsuitId{2, 7, newKey}));
+  EXPECT_FALSE(lawsuitInTable(d, storage::LawsuitId{2, 7, oldKey}));
+  EXPECT_NE(model.localizaPorCodigos(2, 7, newKey), nullptr);
   w.close();
 }
 

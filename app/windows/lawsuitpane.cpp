@@ -87,6 +87,9 @@ void LawsuitPane::connectPageCommands()
   pageLink_ = std::make_unique<PageCommandLink>(window_, *workspace_, dados, courts_, principal->desktop(),
                                                 core::ServiceAddresses::read(config).updateDomain);
   pageCommands_ = std::make_unique<workspace::PageCommands>(*pageLink_, prompt_);
+  pageLink_->setQueryTypeChange([this](const QString& folder, const QString& court, const QString& number) {
+    return registration_->changeQueryType(folder, court, number);
+  });
   QObject::connect(workspace_.get(), &workspace::LawsuitWorkspace::linkClicked, workspace_.get(),
                    [this](const QString& address) { pageCommands_->dispatch(address); });
 

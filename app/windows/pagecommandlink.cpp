@@ -249,6 +249,14 @@ void PageCommandLink::startLink(const Lawsuit& source, bool originating)
 
 void PageCommandLink::editAnnotation() { workspace_.editAnnotation(); }
 
+std::optional<QString> PageCommandLink::askQueryTypeChange(const Lawsuit& lawsuit)
+{
+  if (!queryTypeChange_)
+    return std::nullopt;
+  return queryTypeChange_(storage::FolderRecords(dados_).folderName(lawsuit.folder), courts_.shortName(lawsuit.court),
+                          lawsuit.key);
+}
+
 bool PageCommandLink::registerLawsuit(int folder, int court, const QString& number)
 {
   try {

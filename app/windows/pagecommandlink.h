@@ -59,6 +59,11 @@ public:
   void unlink(const Lawsuit& of, bool originating) override;
   void startLink(const Lawsuit& source, bool originating) override;
   void editAnnotation() override;
+  std::optional<QString> askQueryTypeChange(const Lawsuit& lawsuit) override;
+  // The registration commands' change of query type (folder name, court
+  // short name, stored number).
+  using QueryTypeChange = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+  void setQueryTypeChange(QueryTypeChange change) { queryTypeChange_ = std::move(change); }
   bool registerLawsuit(int folder, int court, const QString& number) override;
   int suspendIdleLawsuits() override;
 
@@ -74,6 +79,7 @@ private:
   const catalogue::CourtNames& courts_;
   Desktop& desktop_;
   QString updateDomain_;
+  QueryTypeChange queryTypeChange_;
 };
 
 }  // namespace app

@@ -106,6 +106,8 @@ bool PageCommands::dispatch(const QString& address)
     return remoteSupport(a);
   case PageAddress::TakeSuggestedKey:
     return takeSuggestedKey(a);
+  case PageAddress::SuggestKey:
+    return suggestKey(a);
   case PageAddress::Phase:
     return phase(a);
   case PageAddress::RegisterRelated:
@@ -296,18 +298,43 @@ bool PageCommands::takeSuggestedKey(const PageAddress& a)
   const QString key = valueAfterEquals(a);
   if (!shown || key.isEmpty())
     return false;
-  // Another lawsuit of the court with that key, in any folder, as the table
-  // holds it (the tree may show it under another case).
-  if (const std::optional<int> other = host_.otherFolderWithKey(*shown, key)) {
-    const QString otherFolder = host_.folderName(*other);
-    prompt_.warning(tr(kAttention), tr(kKeyTaken).arg(key, otherFolder));
-    host_.log(QStringLiteral("PROCESSO DUPLICADO: [") + host_.folderName(shown->folder) + QStringLiteral("] ") +
-              shown->key + QStringLiteral(" >> [") + otherFolder + QStringLiteral("] ") + key);
+  if (keyTaken(*shown, key))
     return false;
-  }
   if (!prompt_.askYesNo(tr(kAttention), tr(kAskKeyChange).arg(key)))
     return false;
   if (!host_.changeKey(*shown, key)) {
+    prompt_.error(tr(kError), tr(kKeyChangeFailed));
+    return false;
+  }
+  host_.refreshPage();
+  return false;
+}
+
+bool PageCommands::keyTaken(const PageCommandHost::Lawsuit& lawsuit, const QString& key)
+{
+  // Another lawsuit of the court with that key, in any folder, as the table
+  // holds it (the tree may show it under another case).
+  const std::optional<int> other = host_.otherFolderWithKey(lawsuit, key);
+  if (!other)
+    return false;
+  const QString otherFolder = host_.folderName(*other);
+  prompt_.warning(tr(kAttention), tr(kKeyTaken).arg(key, otherFolder));
+  host_.log(QStringLiteral("PROCESSO DUPLICADO: [") + host_.folderName(lawsuit.folder) + QStringLiteral("] ") +
+            lawsuit.key + QStringLiteral(" >> [") + otherFolder + QStringLiteral("] ") + key);
+  return true;
+}
+
+bool PageCommands::suggestKey(const PageAddress&)
+{
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  const std::optional<QString> key = host_.askQueryTypeChange(*shown);
+  if (!key || key->compare(shown->key, Qt::CaseInsensitive) == 0)
+    return false;
+  if (keyTaken(*shown, *key))
+    return false;
+  if (!host_.changeKey(*shown, *key)) {
     prompt_.error(tr(kError), tr(kKeyChangeFailed));
     return false;
   }

@@ -112,6 +112,9 @@ public:
   virtual void startLink(const Lawsuit& source, bool originating) = 0;
   // The annotation editor on the shown lawsuit.
   virtual void editAnnotation() = 0;
+  // The quick registration dialog in its change mode for the lawsuit: the
+  // new stored number chosen, nullopt when none was.
+  virtual std::optional<QString> askQueryTypeChange(const Lawsuit& lawsuit) = 0;
   // Registers `number` in `court` under the shown lawsuit's folder and adds
   // its node (image "never queried"); false when it was refused (the user
   // was told why).
@@ -150,6 +153,10 @@ private:
   bool editTitle(const PageAddress& a);
   bool remoteSupport(const PageAddress& a);
   bool takeSuggestedKey(const PageAddress& a);
+  bool suggestKey(const PageAddress& a);
+  // True (the user told, the line logged) when another lawsuit of the court
+  // holds `key`.
+  bool keyTaken(const PageCommandHost::Lawsuit& lawsuit, const QString& key);
   bool phase(const PageAddress& a);
   bool registerRelated(const PageAddress& a);
   bool suspendOld(const PageAddress& a);

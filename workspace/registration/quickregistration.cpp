@@ -188,8 +188,10 @@ int QuickRegistration::query(QString number, QString court)
   number_ = number;
   emit changed();
 
+  // A stored number carries its query type in front ("01.0001234-..."): the
+  // service knows the lawsuit number alone.
   if (sources_.suggest)
-    answers_ = sources_.suggest(number, court);
+    answers_ = sources_.suggest(excludedType_.isEmpty() ? number : number.mid(3), court);
   fillCourts();
   if (answers_.isEmpty() && !number.trimmed().isEmpty()) {
     // Say why nothing can be chosen: a wrong unified number, or one the

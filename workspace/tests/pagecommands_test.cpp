@@ -139,6 +139,13 @@ public:
   }
 
   void editAnnotation() override { anchors.append(QStringLiteral("editor")); }
+  std::optional<QString> askQueryTypeChange(const Lawsuit& lawsuit) override
+  {
+    typeChangeAsked.append(lawsuit.key);
+    return typeChangeAnswer;
+  }
+  QStringList typeChangeAsked;
+  std::optional<QString> typeChangeAnswer;
 
   int suspendIdleLawsuits() override
   {
@@ -379,6 +386,38 @@ TEST_F(PageCommandsTest, TakeSuggestedKey)
 // The phase: written only when it changes, then the page is refreshed and
 // the lawsuit's line of "updateFase.plx" replaced or added (Windows-1252,
 // CR LF, the rest of the file kept).
+// "sugereChave:": the new stored number the dialog gives, refused when
+// another lawsuit of the court holds it, nothing when cancelled or unchanged.
+TEST_F(PageCommandsTest, SuggestedQueryType)
+{
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("01.1"), QStringLiteral("A x B")};
+  const struct {
+    const char* name;
+    std::optional<QString> answer;
+    const char* changed;  // nullptr: no change
+    bool refused;
+  } cases[] = {
+      {"cancelled", std::nullopt, nullptr, false},
+      {"the same", QStringLiteral("01.1"), nullptr, false},
+      {"taken in folder 5", QStringLiteral("pj.9"), nullptr, true},
+      {"free", QStringLiteral("02.1"), "01.1 -> 02.1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.changes.clear();
+    host.logs.clear();
+    host.refreshed = 0;
+    prompt.clear();
+    host.typeChangeAnswer = c.answer;
+    commands.dispatch(QStringLiteral("sugereChave:01.1"));
+    EXPECT_EQ(host.typeChangeAsked.last(), QStringLiteral("01.1"));
+    EXPECT_EQ(host.changes, c.changed ? QStringList{QString::fromUtf8(c.changed)} : QStringList());
+    EXPECT_EQ(host.refreshed, c.changed ? 1 : 0);
+    EXPECT_EQ(!host.logs.filter(QStringLiteral("PROCESSO DUPLICADO: [Pasta 7] 01.1 >> [Pasta 5] pj.9")).isEmpty(),
+              c.refused);
+  }
+}
+
 TEST_F(PageCommandsTest, PhaseAndThePhaseChangeFile)
 {
   const QString file = tmp.filePath(QStringLiteral("updateFase.plx"));

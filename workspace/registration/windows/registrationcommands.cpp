@@ -1,5 +1,7 @@
 #include "workspace/registration/windows/registrationcommands.h"
 
+#include "workspace/registration/querytypechange.h"
+
 #include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/advancedregistration.h"
 #include "workspace/registration/foldercommands.h"
@@ -151,6 +153,12 @@ void RegistrationCommands::registerRelated()
 {
   RelatedRegistration(d_, ws_.controller(), courts_, prompt_, [this] { ws_.refreshSelection(); })
       .registerRelatedOfCurrent();
+}
+
+std::optional<QString> RegistrationCommands::changeQueryType(const QString& folder, const QString& courtShortName,
+                                                             const QString& storedNumber)
+{
+  return QueryTypeChange(*quick_, prompt_, quickModal_).ask(folder, courtShortName, storedNumber);
 }
 
 void RegistrationCommands::insertPressed(TreeNode* pressed)

@@ -82,6 +82,10 @@ public:
   void removeLawsuit();   // RemoverProcessoClick
   void moveLawsuits();    // popMoveProcessoClick
   void registerRelated(); // popCadProcRelacionadosClick
+  // The quick dialog in its change mode for a lawsuit's stored number: the
+  // new stored number chosen, or nullopt ("sugereChave:").
+  std::optional<QString> changeQueryType(const QString& folder, const QString& courtShortName,
+                                         const QString& storedNumber);
 
   // The tree's keys on `node`.
   void insertPressed(TreeNode* node);
