@@ -53,7 +53,7 @@ constexpr CommandSpec kCommands[] = {
     {K::Item, "itmRemoverProcesso", "itmRemover", "Processo", "", "Remover processo|Remove o processo selecionado",
      true},
     {K::Separator, "", "mnuArquivo", "", "", "", true},
-    {K::Item, "itmPropriedades", "mnuArquivo", "Propriedades", "", "Propriedades|Resumo do banco de dados", false},
+    {K::Item, "itmPropriedades", "mnuArquivo", "Propriedades", "", "Propriedades|Resumo do banco de dados", true},
     {K::Item, "itmAgenda", "mnuArquivo", "Agenda", "",
      "Agenda de compromissos|Apresenta a agenda de compromissos do Pleitor", false},
     {K::Item, "itmClientes", "mnuArquivo", "Clientes", "", "Clientes|Cadastro de clientes e conta corrente", false},

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -414,6 +415,52 @@ TEST_F(LawsuitPaneTest, LinksChosenInTheTree)
   rows.sort();
   original.sort();
   EXPECT_EQ(rows.join(u'\n').toStdString(), original.join(u'\n').toStdString());
+}
+
+// "Propriedades", from the menu "Arquivo" and from the root's menu, opens
+// the database summary window.
+TEST_F(LawsuitPaneTest, PropertiesOpenTheSummaryWindow)
+{
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  const auto open = [&](const std::function<void()>& trigger) {
+    QString text;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != QLatin1String("frmPropriedades"))
+        return;
+      timer->stop();
+      timer->deleteLater();
+      text = modal->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+      modal->findChild<QPushButton*>(QStringLiteral("btnRetorna"))->click();
+    });
+    timer->start();
+    trigger();
+    return text;
+  };
+  const QString fromMenu = open([&] { w.action(QStringLiteral("itmPropriedades"))->trigger(); });
+  EXPECT_TRUE(fromMenu.contains(QStringLiteral("Resumo do Pleitor em"))) << fromMenu.toStdString();
+  EXPECT_TRUE(fromMenu.contains(QStringLiteral("Totais por pasta")));
+  EXPECT_TRUE(fromMenu.contains(QStringLiteral("Total geral:")));
+
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  QAction* rootItem = nullptr;
+  for (QAction* a : tree->findChildren<QAction*>())
+    if (a->objectName() == QLatin1String("popPropriedades"))
+      rootItem = a;
+  if (!rootItem)
+    for (QWidget* widget : QApplication::allWidgets())
+      for (QAction* a : widget->actions())
+        if (a->objectName() == QLatin1String("popPropriedades"))
+          rootItem = a;
+  ASSERT_NE(rootItem, nullptr);
+  EXPECT_EQ(open([&] { rootItem->trigger(); }), fromMenu);
+  w.close();
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ const Expected kItems[] = {
     {"itmNovoProcesso", "Processo", "", true},
     {"itmRemoverPasta", "Pasta", "", true},
     {"itmRemoverProcesso", "Processo", "", true},
-    {"itmPropriedades", "Propriedades", "", false},
+    {"itmPropriedades", "Propriedades", "", true},
     {"itmAgenda", "Agenda", "", false},
     {"itmClientes", "Clientes", "", false},
     {"itmProcessosCliente", "Processos por cliente", "", false},

@@ -6,6 +6,7 @@
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
+#include "workspace/related/windows/tfrmpropriedades.h"
 #include "workspace/commands/pagecommands.h"
 #include "workspace/page/publicationclient.h"
 #include "workspace/registration/windows/registrationcommands.h"
@@ -146,6 +147,13 @@ void LawsuitPane::connectWindow(TfrmPrincipal& window)
   }
   if (QAction* copyAll = window.action(QStringLiteral("itmCopiaTudo")))
     QObject::connect(copyAll, &QAction::triggered, ws, [tools] { tools->copyWholePage(); });
+  // "Propriedades" (menu "Arquivo" and the root's menu): the summary window.
+  const auto properties = [this, &window] {
+    workspace::TfrmPropriedades::showModal(*principal_()->dados(), courts_, prompt_, window.printer(), &window);
+  };
+  QObject::connect(ws, &workspace::LawsuitWorkspace::propertiesRequested, ws, properties);
+  if (QAction* item = window.action(QStringLiteral("itmPropriedades")))
+    QObject::connect(item, &QAction::triggered, ws, properties);
   if (QAction* notes = window.action(QStringLiteral("itmAnotacoes")))
     QObject::connect(notes, &QAction::triggered, ws, [ws] { ws->editAnnotation(); });
   if (QAction* find = window.action(QStringLiteral("itmLocalizarTexto")))

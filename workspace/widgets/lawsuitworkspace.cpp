@@ -2,7 +2,6 @@
 
 #include "catalogue/courtnames.h"
 #include "workspace/page/grouppage.h"
-#include "workspace/page/databasesummary.h"
 #include "workspace/page/highlighter.h"
 #include "workspace/page/pagemenustate.h"
 #include "workspace/tree/treemenustate.h"
@@ -130,11 +129,7 @@ void LawsuitWorkspace::connectTree()
   connect(menus_->markNotSeen, &QAction::triggered, this, [this, c] { c->markNotSeen(tree_->selectedNodes()); });
   connect(menus_->suspend, &QAction::triggered, this, [this, c] { c->toggleSuspended(tree_->selectedNodes()); });
   connect(menus_->selectExpress, &QAction::triggered, this, [this, c] { c->toggleExpress(tree_->selectedNodes()); });
-  connect(menus_->properties, &QAction::triggered, this, [this] {
-    QStringList lines;
-    DatabaseSummary(d_).append(lines, d_.now().date());
-    trataMostraMsgHtml(lines.join(u'\n'));
-  });
+  connect(menus_->properties, &QAction::triggered, this, &LawsuitWorkspace::propertiesRequested);
 }
 
 TfrmLinks* LawsuitWorkspace::linksWindow() const { return links_.data(); }

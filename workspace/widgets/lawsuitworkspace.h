@@ -125,6 +125,8 @@ signals:
   void insertRequested(workspace::TreeNode* node);
   // The home page is being shown.
   void homeShown();
+  // "Propriedades" of the root's menu: the database summary window.
+  void propertiesRequested();
 
 private:
   void connectTree();
