@@ -8,6 +8,7 @@
 
 #include "core/config.h"
 #include "core/prompt.h"
+#include "core/widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -34,14 +35,6 @@ const char* const kNotFixed =
     QT_TRANSLATE_NOOP("backup::TfrmRestaura", "A recuperação dos processos não pode ser realizada");
 const char* const kCaptionNotFixed = QT_TRANSLATE_NOOP("backup::TfrmRestaura", "Falha na Operação");
 
-// The hourglass cursor while it lives.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -93,7 +86,7 @@ void TfrmRestaura::fix()
 {
   bool fixed = false;
   {
-    WaitCursor wait;
+    core::WaitCursor wait;
     fixed = c_.dados.recover(c_.progress);
   }
   if (!fixed) {

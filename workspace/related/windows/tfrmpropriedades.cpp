@@ -4,6 +4,8 @@
 
 #include "core/prompt.h"
 
+#include "core/widgets/waitcursor.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -34,14 +36,6 @@ const char* const kPrintQuestion =
 constexpr qreal kTitleGrowth = 3;
 constexpr qreal kHeadingGrowth = 1;
 
-// The hourglass cursor while it lives.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 struct LineStyle {
   Qt::Alignment alignment = Qt::AlignLeft;
@@ -148,7 +142,7 @@ void TfrmPropriedades::showEvent(QShowEvent* e)
 
 void TfrmPropriedades::fill()
 {
-  WaitCursor wait;
+  core::WaitCursor wait;
   render(DatabaseOverview(dados_, courts_).build(dados_.now().date()));
 }
 
