@@ -97,7 +97,7 @@ constexpr CommandSpec kCommands[] = {
     {K::Item, "itmLocalizarTexto", "mnuEditar", "Localizar texto", "Ctrl+F",
      "Localizar texto|Procura um texto na página", true},
     {K::Item, "itmDocumentos", "mnuEditar", "Documentos associados", "",
-     "Documentos associados|Documentos associados ao processo", false},
+     "Documentos associados|Documentos associados ao processo", true},
     {K::Item, "itmCadProcRelacionados", "mnuEditar", "Cadastrar processos relacionados", "",
      "Processos relacionados|Cadastra os processos relacionados informados pelo tribunal", true},
 

@@ -185,7 +185,8 @@ bool LawsuitRecords::changeKey(int folder, int court, const QString& newKey, con
     moveRows(d_.procsCliente(), from, to, QString());
     d_.linkRecords().rekey(from, to);
     moveRows(d_.agenda(), from, to, QStringLiteral("Muda Pasta Agenda"));
-    DocsFolder::rename(d_.programDir(), oldKey, newKey);
+    if (!DocsFolder::rename(d_.programDir(), oldKey, newKey))
+      d_.log(QStringLiteral("Erro renomeando a pasta de documentos de ") + oldKey + QStringLiteral(" para ") + newKey);
     d_.clippings().relink(from.indexKey(), folder, newKey, court);
   } catch (const std::exception& e) {
     d_.log(QStringLiteral("Erro alterando chave do processo"));

@@ -23,9 +23,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QMenu>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
@@ -460,6 +463,79 @@ TEST_F(LawsuitPaneTest, PropertiesOpenTheSummaryWindow)
           rootItem = a;
   ASSERT_NE(rootItem, nullptr);
   EXPECT_EQ(open([&] { rootItem->trigger(); }), fromMenu);
+  w.close();
+}
+
+// "Documentos associados" on a lawsuit: the documents window on its folder
+// under "Docs" ("Adicionar" links a chosen file there), and afterwards the
+// page shows the documents icon, whose link opens the same folder.
+TEST_F(LawsuitPaneTest, DocumentsOfALawsuit)
+{
+  // No real trash: the test's own, given back at the end.
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (inst.programDir + QStringLiteral("xdg")).toUtf8());
+  const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [&](void*) {
+    if (hadDataHome)
+      qputenv("XDG_DATA_HOME", dataHome);
+    else
+      qunsetenv("XDG_DATA_HOME");
+  });
+  inst.copyFixtureData();
+  auto program = makeProgram();
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  app::TfrmPrincipal& w = *program->window();
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
+  const QString key = QStringLiteral("PJ.8598935-12.2016.8.17.0990");
+  tree->selectNode(tree->treeModel()->localizaPorCodigos(2, 26, key));
+  QApplication::processEvents();
+  EXPECT_FALSE(page->builtHtml().contains(QStringLiteral("docsassociados:")));
+
+  const QString document = inst.programDir + QStringLiteral("peticao.pdf");
+  {
+    QFile f(document);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+  }
+  const auto inWindow = [&](const std::function<void(QWidget*)>& act, const std::function<void()>& trigger) {
+    bool shown = false;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != QLatin1String("frmOle"))
+        return;
+      timer->stop();
+      timer->deleteLater();
+      shown = true;
+      act(modal);
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    timer->start();
+    trigger();
+    return shown;
+  };
+  QString label;
+  inst.prompt.answerFile(document);
+  ASSERT_TRUE(inWindow(
+      [&](QWidget* window) {
+        label = window->findChild<QLabel*>(QStringLiteral("lbChaveAtual"))->text();
+        for (QAction* a : window->findChildren<QAction*>())
+          if (a->objectName() == QLatin1String("actAdicionar"))
+            a->trigger();
+      },
+      [&] { w.action(QStringLiteral("itmDocumentos"))->trigger(); }));
+  EXPECT_EQ(label, key);
+  const QString link = inst.programDir + QStringLiteral("Docs/") + key + QStringLiteral("/peticao.pdf");
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(document).absoluteFilePath());
+  // The page again: the icon and its link.
+  ASSERT_TRUE(page->builtHtml().contains(QStringLiteral("href=\"docsassociados:") + key))
+      << page->builtHtml().toStdString();
+  EXPECT_TRUE(inWindow([&](QWidget* window) { label = window->findChild<QLabel*>(QStringLiteral("lbChaveAtual"))->text(); },
+                       [&] { emit page->linkClicked(QStringLiteral("docsassociados:") + key); }));
+  EXPECT_EQ(label, key);
   w.close();
 }
 

@@ -94,7 +94,7 @@ const Expected kItems[] = {
     {"itmSelecionarProcesso", "Selecionar processo", "Ctrl+M", false},
     {"itmRenomearPasta", "Renomear pasta", "", true},
     {"itmLocalizarTexto", "Localizar texto", "Ctrl+F", true},
-    {"itmDocumentos", "Documentos associados", "", false},
+    {"itmDocumentos", "Documentos associados", "", true},
     {"itmCadProcRelacionados", "Cadastrar processos relacionados", "", true},
     {"itmOcorrencias", "Ocorrências", "F11", true},
     {"itmOpcoes", "Opções", "Ctrl+F5", false},

@@ -6,7 +6,9 @@
 #include "app/windows/tfrmprincipal.h"
 #include "app/windows/tfrmprogresso.h"
 
+#include "workspace/related/windows/tfrmole.h"
 #include "workspace/related/windows/tfrmpropriedades.h"
+#include "workspace/tree/widgets/treemenus.h"
 #include "workspace/commands/pagecommands.h"
 #include "workspace/page/publicationclient.h"
 #include "workspace/registration/windows/registrationcommands.h"
@@ -88,6 +90,8 @@ void LawsuitPane::connectPageCommands()
   pageLink_ = std::make_unique<PageCommandLink>(window_, *workspace_, dados, courts_, principal->desktop(),
                                                 core::ServiceAddresses::read(config).updateDomain);
   pageCommands_ = std::make_unique<workspace::PageCommands>(*pageLink_, prompt_);
+  pageLink_->setDocumentsWindow(
+      [this](const QString& number, const QString& subfolder) { openDocuments(number, subfolder); });
   pageLink_->setQueryTypeChange([this](const QString& folder, const QString& court, const QString& number) {
     return registration_->changeQueryType(folder, court, number);
   });
@@ -130,6 +134,20 @@ void LawsuitPane::connectPageCommands()
       QObject::connect(item, &QAction::triggered, pageItem, &QAction::trigger);
 }
 
+void LawsuitPane::openDocuments(const QString& number, const QString& subfolder)
+{
+  if (number.trimmed().isEmpty())
+    return;
+  const QString programDir = principal_()->dados()->config().programDir();
+  Desktop& desktop = principal_()->desktop();
+  const auto opener = [&desktop](const QUrl& url) { return desktop.openUrl(url); };
+  if (subfolder.isEmpty())
+    workspace::TfrmOle::run(programDir, number.trimmed(), prompt_, opener, window_());
+  else
+    workspace::TfrmOle::run(programDir, number.trimmed(), subfolder, prompt_, opener, window_());
+  workspace_->refreshSelection();
+}
+
 void LawsuitPane::connectWindow(TfrmPrincipal& window)
 {
   workspace::LawsuitWorkspace* ws = workspace_.get();
@@ -154,6 +172,17 @@ void LawsuitPane::connectWindow(TfrmPrincipal& window)
   QObject::connect(ws, &workspace::LawsuitWorkspace::propertiesRequested, ws, properties);
   if (QAction* item = window.action(QStringLiteral("itmPropriedades")))
     QObject::connect(item, &QAction::triggered, ws, properties);
+  // "Documentos associados" (main menu and the lawsuit's tree menu): the
+  // current lawsuit's documents.
+  const auto documents = [this, ws] {
+    workspace::TreeNode* node = ws->controller().currentNode();
+    if (node && node->isLawsuit())
+      openDocuments(ws->controller().currentLawsuit().key, QString());
+  };
+  ws->menus()->documents->setEnabled(true);
+  QObject::connect(ws->menus()->documents, &QAction::triggered, ws, documents);
+  if (QAction* item = window.action(QStringLiteral("itmDocumentos")))
+    QObject::connect(item, &QAction::triggered, ws, documents);
   if (QAction* notes = window.action(QStringLiteral("itmAnotacoes")))
     QObject::connect(notes, &QAction::triggered, ws, [ws] { ws->editAnnotation(); });
   if (QAction* find = window.action(QStringLiteral("itmLocalizarTexto")))

@@ -64,6 +64,9 @@ public:
 private:
   workspace::LawsuitWorkspace& ensure();
   void connectWindow(TfrmPrincipal& window);
+  // The documents window on a lawsuit's folder (or a folder inside it),
+  // then its page again.
+  void openDocuments(const QString& number, const QString& subfolder);
   void connectRegistration(TfrmPrincipal& window);
   void connectPageCommands();
 

@@ -249,6 +249,12 @@ void PageCommandLink::startLink(const Lawsuit& source, bool originating)
 
 void PageCommandLink::editAnnotation() { workspace_.editAnnotation(); }
 
+void PageCommandLink::showDocuments(const Lawsuit& lawsuit, const QString& subfolder)
+{
+  if (documentsWindow_)
+    documentsWindow_(lawsuit.key, subfolder);
+}
+
 std::optional<QString> PageCommandLink::askQueryTypeChange(const Lawsuit& lawsuit)
 {
   if (!queryTypeChange_)

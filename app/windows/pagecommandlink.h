@@ -64,6 +64,10 @@ public:
   // short name, stored number).
   using QueryTypeChange = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
   void setQueryTypeChange(QueryTypeChange change) { queryTypeChange_ = std::move(change); }
+  void showDocuments(const Lawsuit& lawsuit, const QString& subfolder) override;
+  // The documents window (number, folder inside the lawsuit's).
+  using DocumentsWindow = std::function<void(const QString&, const QString&)>;
+  void setDocumentsWindow(DocumentsWindow window) { documentsWindow_ = std::move(window); }
   bool registerLawsuit(int folder, int court, const QString& number) override;
   int suspendIdleLawsuits() override;
 
@@ -80,6 +84,7 @@ private:
   Desktop& desktop_;
   QString updateDomain_;
   QueryTypeChange queryTypeChange_;
+  DocumentsWindow documentsWindow_;
 };
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "storage/outrosmemo.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -78,25 +80,117 @@ TEST(OutrosMemo, ValuesAndRelatedLawsuits)
                          QStringLiteral("=7:0005-6")}));
 }
 
-TEST(DocsFolder, NameStaysOneFolderUnderTheProgramDirectory)
+// Writes one file so a folder's move can be seen by its contents.
+bool writeFile(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+TEST(DocsFolder, NumberBecomesOneFolderInsideDocs)
 {
   struct Case {
-    const char* key;
+    const char* number;
     const char* name;
   };
-  for (const Case& c : {Case{"TJ.0001-2.2020", "DocsTJ.0001-2.2020"}, Case{"../../etc", "Docs.__.__etc"},
-                        Case{"a/b\\c:d", "Docsa_b_c_d"}, Case{"x..y", "Docsx._y"}, Case{"....", "Docs._._"}}) {
-    const QString name = DocsFolder::name(QString::fromUtf8(c.key));
-    EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.key;
-    EXPECT_FALSE(name.contains(QStringLiteral(".."))) << c.key;
-  }
+  const Case cases[] = {
+      {"0001/2020", "00012020"},      {"TJ.0001-2.2020", "TJ.0001-2.2020"},
+      {"a/b/c", "ab_c"},              {"a\\b", "ab"},
+      {"a\\b\\c/d/e", "ab_cd_e"},     {"C:\\x", "C_x"},
+      {"../x", "._x"},                {"..", "._"},
+      {"x/..", "x._"},                {"/../../etc", ".__.__etc"},
+      {"\\/..", "._"},                {"....", "._._"},
+      {".", "_"},                     {"", "_"},
+      {"/", "_"},                     {"a\tb\nc\x01" "d\x7f", "a_b_c_d_"},
+  };
   QTemporaryDir dir;
-  const QString program = dir.path() + u'/';
-  QDir().mkpath(DocsFolder::path(program, QStringLiteral("OLD")));
-  EXPECT_TRUE(DocsFolder::rename(program, QStringLiteral("OLD"), QStringLiteral("../NEW")));
-  EXPECT_TRUE(QDir(program + QStringLiteral("Docs.__NEW")).exists());
-  EXPECT_FALSE(QDir(program + QStringLiteral("DocsOLD")).exists());
+  const QString program = dir.path();
+  const QString root = DocsFolder::root(program);
+  EXPECT_EQ(root, program + QStringLiteral("/Docs"));
+  for (const Case& c : cases) {
+    const QString number = QString::fromUtf8(c.number);
+    const QString name = DocsFolder::name(number);
+    EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.number;
+    EXPECT_FALSE(name.contains(QStringLiteral(".."))) << c.number;
+    const QString path = DocsFolder::path(program, number);
+    EXPECT_EQ(path, root + u'/' + name) << c.number;
+    EXPECT_EQ(QFileInfo(path).absolutePath(), root) << c.number;
+    const std::optional<QString> made = DocsFolder::ensure(program, number);
+    ASSERT_TRUE(made) << c.number;
+    EXPECT_EQ(*made, path) << c.number;
+    EXPECT_TRUE(QFileInfo(path).isDir()) << c.number;
+  }
+  // Nothing was made beside the documents root.
+  EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("Docs")});
+}
+
+TEST(DocsFolder, EnsureReportsAFolderThatCannotBeMade)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Docs"))));
+  EXPECT_EQ(DocsFolder::ensure(dir.path(), QStringLiteral("0001/2020")), std::nullopt);
+  QTemporaryDir other;
+  ASSERT_TRUE(QDir().mkpath(other.filePath(QStringLiteral("Docs"))));
+  ASSERT_TRUE(writeFile(other.filePath(QStringLiteral("Docs/00012020"))));
+  EXPECT_EQ(DocsFolder::ensure(other.path(), QStringLiteral("0001/2020")), std::nullopt);
+}
+
+TEST(DocsFolder, OldStyleFolderMovesInOnFirstUse)
+{
+  QTemporaryDir dir;
+  const QString program = dir.path();
+  // The earlier layout: "Docs" + the number with its separators made "_".
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Docs0001_2020")));
+  ASSERT_TRUE(writeFile(program + QStringLiteral("/Docs0001_2020/peticao.pdf")));
+  const QString path = DocsFolder::path(program, QStringLiteral("0001/2020"));
+  EXPECT_EQ(path, program + QStringLiteral("/Docs/00012020"));
+  EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/peticao.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Docs0001_2020")));
+
+  // An existing new folder is never overwritten: the old one stays.
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/DocsTJ.9")));
+  ASSERT_TRUE(writeFile(program + QStringLiteral("/DocsTJ.9/old.pdf")));
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Docs/TJ.9")));
+  ASSERT_TRUE(writeFile(program + QStringLiteral("/Docs/TJ.9/new.pdf")));
+  EXPECT_TRUE(DocsFolder::ensure(program, QStringLiteral("TJ.9")));
+  EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/DocsTJ.9/old.pdf")));
+  EXPECT_EQ(QDir(program + QStringLiteral("/Docs/TJ.9")).entryList(QDir::Files), QStringList{QStringLiteral("new.pdf")});
+
+  // An empty number's old name is the documents root itself: left alone.
+  EXPECT_EQ(DocsFolder::path(program, QString()), program + QStringLiteral("/Docs/_"));
+  EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Docs/00012020/peticao.pdf")));
+}
+
+TEST(DocsFolder, ChangeOfNumberRenamesTheFolder)
+{
+  QTemporaryDir dir;
+  const QString program = dir.path();
+  const std::optional<QString> old = DocsFolder::ensure(program, QStringLiteral("0001/2020"));
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(writeFile(*old + QStringLiteral("/a.pdf")));
+  EXPECT_TRUE(DocsFolder::rename(program, QStringLiteral("0001/2020"), QStringLiteral("../0002/2021")));
+  EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Docs/._0002_2021/a.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(*old));
+
+  // Nothing to move.
   EXPECT_TRUE(DocsFolder::rename(program, QStringLiteral("NONE"), QStringLiteral("X")));
+  EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Docs/X")));
+
+  // The new number's folder exists: neither is touched.
+  ASSERT_TRUE(DocsFolder::ensure(program, QStringLiteral("B")));
+  ASSERT_TRUE(writeFile(program + QStringLiteral("/Docs/B/b.pdf")));
+  EXPECT_TRUE(DocsFolder::rename(program, QStringLiteral("../0002/2021"), QStringLiteral("B")));
+  EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Docs/._0002_2021/a.pdf")));
+  EXPECT_EQ(QDir(program + QStringLiteral("/Docs/B")).entryList(QDir::Files), QStringList{QStringLiteral("b.pdf")});
+
+  // An old-style folder of the old number goes straight to the new place.
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/DocsTJ.1")));
+  ASSERT_TRUE(writeFile(program + QStringLiteral("/DocsTJ.1/c.pdf")));
+  EXPECT_TRUE(DocsFolder::rename(program, QStringLiteral("TJ.1"), QStringLiteral("TJ.2")));
+  EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/Docs/TJ.2/c.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/DocsTJ.1")));
+  EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Docs/TJ.1")));
 }
 
 TEST(CreationStamp, IsoWithMillisecondsAndOffset)

@@ -6,9 +6,11 @@
 #include "core/serviceaddresses.h"
 
 #include "storage/creationstamp.h"
+#include "storage/docsfolder.h"
 #include "storage/fieldnames.h"
 #include "storage/folderrecords.h"
 #include "storage/lawsuitrecords.h"
+#include "storage/linkrecords.h"
 #include "storage/memoheader.h"
 #include "storage/structurefile.h"
 #include "storage/tmoddados.h"
@@ -95,6 +97,60 @@ QJsonObject suggestions()
     out.insert(number, answers);
   }
   return out;
+}
+
+// The service's answers for the demo's lawsuits that were never queried and
+// whose first query failed: their number under the other query types of
+// their court, which the page's "sugereChave:" link offers.
+void addTypeChanges(QJsonObject& out, const std::vector<DemoLawsuit>& lawsuits)
+{
+  const QStringList types{QStringLiteral("NJ"), QStringLiteral("PJ"), QStringLiteral("TJ")};
+  for (const DemoLawsuit& l : lawsuits) {
+    if (l.queryError.isEmpty() || l.lastQuery.isValid())
+      continue;
+    const char* shortName = "";
+    for (const DemoCourt& c : DemoLawsuits::courts())
+      if (c.code == l.court)
+        shortName = c.shortName;
+    const QString own = l.key.section(u'.', 0, 0);
+    QJsonArray answers;
+    answers.append(QJsonObject{{QStringLiteral("numero"), l.cnj},
+                               {QStringLiteral("orgao"), QLatin1String(shortName)},
+                               {QStringLiteral("tipoConsulta"), own},
+                               {QStringLiteral("descricao"), QStringLiteral("Consulta processual")}});
+    for (const QString& type : types)
+      if (type != own)
+        answers.append(QJsonObject{{QStringLiteral("numero"), l.cnj},
+                                   {QStringLiteral("orgao"), QLatin1String(shortName)},
+                                   {QStringLiteral("tipoConsulta"), type},
+                                   {QStringLiteral("descricao"), type == QLatin1String("NJ")
+                                                                     ? QStringLiteral("Numeração única (CNJ)")
+                                                                     : QStringLiteral("Processo eletrônico")}});
+    out.insert(l.cnj, answers);
+  }
+}
+
+// The documents of the first lawsuit: two files of the office's own
+// documents folder, linked into the lawsuit's folder under "Docs" as the
+// documents window links them (relative links: the demo may be moved).
+bool writeDocuments(const QString& demoDir, const DemoLawsuit& lawsuit, QString* error)
+{
+  const QString office = demoDir + QStringLiteral("/documentos/");
+  const std::optional<QString> folder =
+      storage::DocsFolder::ensure(DemoInstallation::programDir(demoDir), lawsuit.key);
+  if (!folder)
+    return fail(error, QStringLiteral("não foi possível criar a pasta de documentos de ") + lawsuit.key);
+  const std::pair<const char*, const char*> files[] = {
+      {"Petição inicial.txt", "Petição inicial de %1 - versão protocolada.\n"},
+      {"Procuração.txt", "Procuração ad judicia outorgada por %1.\n"},
+  };
+  for (const auto& [name, text] : files) {
+    const QString path = office + QString::fromUtf8(name);
+    if (!writeFile(path, QString::fromUtf8(text).arg(lawsuit.partyA).toUtf8()) ||
+        !QFile::link(QDir(*folder).relativeFilePath(path), *folder + u'/' + QString::fromUtf8(name)))
+      return fail(error, QStringLiteral("não foi possível gravar ") + path);
+  }
+  return true;
 }
 
 // The notice of the home page, naming the numbers the quick registration finds.
@@ -221,6 +277,7 @@ struct LawsuitSource {
   QStringList folders;
   int count = 0;
   std::function<DemoLawsuit(int)> lawsuit;
+  std::vector<std::pair<int, int>> links;  // (originating, derived)
 };
 
 bool fillData(const DemoInstallation::Options& o, const LawsuitSource& source, QString* error)
@@ -262,6 +319,10 @@ bool fillData(const DemoInstallation::Options& o, const LawsuitSource& source, Q
       writeLawsuit(d, folder, l, now);
       if (l.hearing.isValid())
         writeHearing(d, folder, l, now.addMSecs(++hearings * 7));
+    }
+    for (const auto& [from, to] : source.links) {
+      const DemoLawsuit a = source.lawsuit(from), b = source.lawsuit(to);
+      d.linkRecords().link({folders.at(a.folder), a.court, a.key}, {folders.at(b.folder), b.court, b.key});
     }
     d.closeAll();
     config.decrementRunCounter();
@@ -307,9 +368,12 @@ bool DemoInstallation::build(const Options& o, QString* error)
   }
   const QString publication = servicesDir(o.demoDir) + QStringLiteral("publicacao/");
   const QJsonObject suggested = suggestions();
+  const std::vector<DemoLawsuit> lawsuits = o.lawsuits > 0 ? std::vector<DemoLawsuit>() : DemoLawsuits::make(o.today);
+  QJsonObject answers = suggested;
+  addTypeChanges(answers, lawsuits);
   if (!writeFile(publication + QStringLiteral("versao.txt"), "versao=\n") ||
       !writeFile(publication + QStringLiteral("aviso.html"), notice(suggested)) ||
-      !writeFile(servicesDir(o.demoDir) + QStringLiteral("orgaos/sugestoes.json"), QJsonDocument(suggested).toJson()))
+      !writeFile(servicesDir(o.demoDir) + QStringLiteral("orgaos/sugestoes.json"), QJsonDocument(answers).toJson()))
     return fail(error, QStringLiteral("não foi possível gravar os dados dos serviços"));
 
   storage::StructureFile::write(program + QStringLiteral("Stru.db"));
@@ -320,10 +384,10 @@ bool DemoInstallation::build(const Options& o, QString* error)
     const LawsuitSource generated{many.folders(), many.count(), [&many](int i) { return many.lawsuit(i); }};
     return fillData(o, generated, error) && DemoRobot::writeGenerated(o.demoDir, DemoRobot::kGeneratedEntries, error);
   }
-  const std::vector<DemoLawsuit> lawsuits = DemoLawsuits::make(o.today);
   const LawsuitSource sample{DemoLawsuits::folders(), int(lawsuits.size()),
-                             [&lawsuits](int i) { return lawsuits[size_t(i)]; }};
-  return fillData(o, sample, error) && DemoRobot::write(o.demoDir, lawsuits, o.today, error);
+                             [&lawsuits](int i) { return lawsuits[size_t(i)]; }, DemoLawsuits::links()};
+  return fillData(o, sample, error) && writeDocuments(o.demoDir, lawsuits.front(), error) &&
+         DemoRobot::write(o.demoDir, lawsuits, o.today, error);
 }
 
 bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)

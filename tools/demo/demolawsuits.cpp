@@ -239,13 +239,13 @@ const DemoCourt& courtOf(int code)
 const std::vector<DemoCourt>& DemoLawsuits::courts()
 {
   static const std::vector<DemoCourt> c{
-      {7, "TJ", "8", "26", true},     // TJSP
-      {12, "NJ", "5", "02", true},    // TRTSP
-      {101, "01", "4", "05", true},   // TRF5
-      {26, "TJ", "8", "17", false},   // TJPE
-      {35, "NJ", "5", "06", false},   // TRTPE
-      {20, "PJ", "4", "03", false},   // TRF3
-      {6, "TJ", "8", "19", false},    // TJRJ
+      {7, "TJ", "8", "26", true, "TJSP"},
+      {12, "NJ", "5", "02", true, "TRTSP"},
+      {101, "01", "4", "05", true, "TRF5"},
+      {26, "TJ", "8", "17", false, "TJPE"},
+      {35, "NJ", "5", "06", false, "TRTPE"},
+      {20, "PJ", "4", "03", false, "TRF3"},
+      {6, "TJ", "8", "19", false, "TJRJ"},
   };
   return c;
 }

@@ -20,6 +20,7 @@ struct DemoCourt {
   const char* segment;    // J of the CNJ number
   const char* tr;         // TR of the CNJ number
   bool robot;             // served by the robot in the sample catalogue (rotina "rc")
+  const char* shortName;  // the catalogue's short name
 };
 
 struct HistoryEntry {
@@ -57,6 +58,9 @@ public:
   static QStringList folders();
   // The lawsuits, with dates relative to `today`.
   static std::vector<DemoLawsuit> make(const QDate& today);
+  // Links between them: (originating, derived) by their place in make()'s
+  // list - a chain of three and a pair.
+  static std::vector<std::pair<int, int>> links() { return {{0, 6}, {6, 12}, {3, 21}}; }
 };
 
 // The demo of a chosen number of lawsuits (pleitor-demo --lawsuits N), made

@@ -108,6 +108,10 @@ bool PageCommands::dispatch(const QString& address)
     return takeSuggestedKey(a);
   case PageAddress::SuggestKey:
     return suggestKey(a);
+  case PageAddress::Documents:
+    return documents(a);
+  case PageAddress::SummonsDocuments:
+    return summonsDocuments(a);
   case PageAddress::Phase:
     return phase(a);
   case PageAddress::RegisterRelated:
@@ -339,6 +343,30 @@ bool PageCommands::suggestKey(const PageAddress&)
     return false;
   }
   host_.refreshPage();
+  return false;
+}
+
+bool PageCommands::documents(const PageAddress&)
+{
+  if (const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit())
+    host_.showDocuments(*shown, QString());
+  return false;
+}
+
+bool PageCommands::summonsDocuments(const PageAddress& a)
+{
+  // The lawsuit's number, "\", the folder inside its documents folder,
+  // "\", the document: the window lists that folder.
+  const std::optional<PageCommandHost::Lawsuit> shown = host_.shownLawsuit();
+  if (!shown)
+    return false;
+  const QString folder = a.argument.left(a.argument.lastIndexOf(u'\\'));
+  const QString prefix = shown->key + u'\\';
+  if (!folder.startsWith(prefix, Qt::CaseInsensitive)) {
+    host_.log(QStringLiteral("Endereço ignorado, pasta de documentos de outro processo: ") + a.argument);
+    return false;
+  }
+  host_.showDocuments(*shown, folder.mid(prefix.size()));
   return false;
 }
 

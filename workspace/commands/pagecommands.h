@@ -115,6 +115,9 @@ public:
   // The quick registration dialog in its change mode for the lawsuit: the
   // new stored number chosen, nullopt when none was.
   virtual std::optional<QString> askQueryTypeChange(const Lawsuit& lawsuit) = 0;
+  // The documents window on the shown lawsuit's folder, or on `subfolder`
+  // inside it; then the page again.
+  virtual void showDocuments(const Lawsuit& lawsuit, const QString& subfolder) = 0;
   // Registers `number` in `court` under the shown lawsuit's folder and adds
   // its node (image "never queried"); false when it was refused (the user
   // was told why).
@@ -154,6 +157,8 @@ private:
   bool remoteSupport(const PageAddress& a);
   bool takeSuggestedKey(const PageAddress& a);
   bool suggestKey(const PageAddress& a);
+  bool documents(const PageAddress& a);
+  bool summonsDocuments(const PageAddress& a);
   // True (the user told, the line logged) when another lawsuit of the court
   // holds `key`.
   bool keyTaken(const PageCommandHost::Lawsuit& lawsuit, const QString& key);

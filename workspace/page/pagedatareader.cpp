@@ -56,7 +56,7 @@ std::optional<LawsuitPageData> PageDataReader::read(const storage::LawsuitId& id
 
   const QString docs = storage::DocsFolder::path(d_.programDir(), out.number);
   QDir dir(docs);
-  if (dir.exists()) {
+  if (!docs.isEmpty() && dir.exists()) {
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
       QDir().rmdir(docs);
     else

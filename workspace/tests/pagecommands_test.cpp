@@ -144,6 +144,11 @@ public:
     typeChangeAsked.append(lawsuit.key);
     return typeChangeAnswer;
   }
+  void showDocuments(const Lawsuit& lawsuit, const QString& subfolder) override
+  {
+    documents.append(lawsuit.key + u'|' + subfolder);
+  }
+  QStringList documents;
   QStringList typeChangeAsked;
   std::optional<QString> typeChangeAnswer;
 
@@ -416,6 +421,19 @@ TEST_F(PageCommandsTest, SuggestedQueryType)
     EXPECT_EQ(!host.logs.filter(QStringLiteral("PROCESSO DUPLICADO: [Pasta 7] 01.1 >> [Pasta 5] pj.9")).isEmpty(),
               c.refused);
   }
+}
+
+// "docsassociados:" opens the shown lawsuit's documents; "intimacaoDoc:"
+// the folder of a summons inside them, never another lawsuit's.
+TEST_F(PageCommandsTest, DocumentsOfTheShownLawsuit)
+{
+  host.shown = PageCommandHost::Lawsuit{7, 26, QStringLiteral("TJ.1/2020"), QStringLiteral("A x B")};
+  commands.dispatch(QStringLiteral("docsassociados:TJ.1/2020"));
+  commands.dispatch(QStringLiteral("intimacaoDoc:TJ.1/2020\\intimacao\\2024\\mandado.pdf"));
+  commands.dispatch(QStringLiteral("intimacaoDoc:TJ.9\\intimacao\\x.pdf"));
+  EXPECT_EQ(host.documents, (QStringList{QStringLiteral("TJ.1/2020|"), QStringLiteral("TJ.1/2020|intimacao\\2024")}));
+  EXPECT_EQ(host.logs.filter(QStringLiteral("pasta de documentos de outro processo")).size(), 1);
+  EXPECT_TRUE(prompt.messages().isEmpty());
 }
 
 TEST_F(PageCommandsTest, PhaseAndThePhaseChangeFile)

@@ -181,11 +181,11 @@ TEST_F(QuickRegistrationTest, SixthCharacterStartsTheTimerWhichQueriesTheTextThe
 
 TEST_F(QuickRegistrationTest, ChangeOfQueryTypeDoesNotOfferTheCurrentType)
 {
+  // The service is asked for the lawsuit number without the stored type.
   const QString stored = QStringLiteral("01.") + kUnified;
-  service.answers.insert(stored, service.answers.value(kUnified));
   ASSERT_EQ(reg.query(stored, QStringLiteral("TJSP")), 3);
   reg.prepareTypeChange();
-  EXPECT_EQ(service.calls.value(0), qMakePair(stored, QStringLiteral("TJSP")));
+  EXPECT_EQ(service.calls.value(0), qMakePair(kUnified, QStringLiteral("TJSP")));
   EXPECT_EQ(reg.excludedType(), QStringLiteral("01"));
   EXPECT_EQ(reg.courtFilter(), QStringLiteral("TJSP"));
   EXPECT_EQ(reg.types().items, QStringList{QStringLiteral("02 - Segundo Grau")});

@@ -7,7 +7,10 @@
 
 #include "catalogue/courtcatalogue.h"
 
+#include "storage/docsfolder.h"
 #include "storage/fieldnames.h"
+#include "storage/linkrecords.h"
+#include "storage/folderrecords.h"
 #include "storage/integrityreport.h"
 #include "storage/tmoddados.h"
 
@@ -117,6 +120,27 @@ TEST_F(DemoInstallationTest, SampleLawsuitsOnSeveralCourtsWithHistoryHearingsAnd
   }
   EXPECT_EQ(appointments, withHearing);
 
+  // The first lawsuit's documents: links to the office's files.
+  const QDir docs(storage::DocsFolder::path(config.programDir(), demo::DemoLawsuits::make(today).front().key));
+  const QFileInfoList documents = docs.entryInfoList(QDir::Files);
+  ASSERT_EQ(documents.size(), 2) << docs.path().toStdString();
+  for (const QFileInfo& f : documents) {
+    EXPECT_TRUE(f.isSymLink()) << f.fileName().toStdString();
+    EXPECT_TRUE(QFileInfo(f.symLinkTarget()).isFile()) << f.fileName().toStdString();
+  }
+
+  // The links: a chain of three and a pair, each written both ways.
+  const std::vector<demo::DemoLawsuit> sample = demo::DemoLawsuits::make(today);
+  const QStringList names = demo::DemoLawsuits::folders();
+  const auto idOf = [&](int i) {
+    const demo::DemoLawsuit& l = sample[size_t(i)];
+    return storage::LawsuitId{storage::FolderRecords(d).folderCode(l.folder), l.court, l.key};
+  };
+  for (const auto& [from, to] : demo::DemoLawsuits::links()) {
+    EXPECT_EQ(d.linkRecords().derivedOf(idOf(from)), idOf(to));
+    EXPECT_EQ(d.linkRecords().originatingOf(idOf(to)), idOf(from));
+  }
+
   // The data passes the program's own check.
   const storage::IntegrityReport report = d.integrityCheck();
   EXPECT_TRUE(report.passed) << report.problems.join('\n').toStdString();
@@ -141,7 +165,9 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   EXPECT_EQ(core::ServiceAddresses::read(config).suggestion, QUrl("http://127.0.0.1:45678/orgaos/v1"));
 
   // The suggestion service's answers: valid unified numbers the demo has not
-  // registered, on courts of the installed catalogue.
+  // registered (named on the home page), on courts of the installed
+  // catalogue; and, for the demo's lawsuits never queried whose query
+  // failed, their other query types in their own court.
   QFile file(DemoInstallation::servicesDir(dir) + "orgaos/sugestoes.json");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QJsonObject answers = QJsonDocument::fromJson(file.readAll()).object();
@@ -151,14 +177,22 @@ TEST_F(DemoInstallationTest, ServicesPointAtTheGivenAddressAndTheirDataIsThere)
   QFile noticeFile(DemoInstallation::servicesDir(dir) + "publicacao/aviso.html");
   ASSERT_TRUE(noticeFile.open(QIODevice::ReadOnly));
   const QString notice = QString::fromUtf8(noticeFile.readAll());
-  QSet<QString> registered;
-  for (const demo::DemoLawsuit& l : demo::DemoLawsuits::make(today))
+  QSet<QString> registered, typeChanges;
+  for (const demo::DemoLawsuit& l : demo::DemoLawsuits::make(today)) {
     registered.insert(l.cnj);
+    if (!l.queryError.isEmpty() && !l.lastQuery.isValid())
+      typeChanges.insert(l.cnj);
+  }
+  EXPECT_FALSE(typeChanges.isEmpty());
+  for (const QString& number : typeChanges)
+    EXPECT_GE(answers.value(number).toArray().size(), 2) << number.toStdString();
   for (auto it = answers.begin(); it != answers.end(); ++it) {
     SCOPED_TRACE(it.key().toStdString());
     EXPECT_TRUE(core::isValidCnj(it.key()));
-    EXPECT_FALSE(registered.contains(it.key()));
-    EXPECT_TRUE(notice.contains(it.key()));  // the home page names it
+    if (!typeChanges.contains(it.key())) {
+      EXPECT_FALSE(registered.contains(it.key()));
+      EXPECT_TRUE(notice.contains(it.key()));  // the home page names it
+    }
     ASSERT_FALSE(it.value().toArray().isEmpty());
     for (const QJsonValue& a : it.value().toArray()) {
       EXPECT_EQ(a[QStringLiteral("numero")].toString(), it.key());
