@@ -13,6 +13,7 @@
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
+#include "storage/memoheader.h"
 #include "storage/lawsuitid.h"
 #include "storage/folderrecords.h"
 #include "storage/tmoddados.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QClipboard>
 #include <QMenu>
@@ -183,11 +185,21 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
                               QStringLiteral("\r\nNão foi possível trocar a chave do processo.")))
       << inst.prompt.texts().join(u'|').toStdString();
   EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("PJ.8598935-12.2016.8.17.0990"));
+  // The lawsuit's documents folder follows the key.
+  const QString docs = inst.programDir + QStringLiteral("Docs/");
+  ASSERT_TRUE(QDir().mkpath(docs + QStringLiteral("PJ.8598935-12.2016.8.17.0990")));
+  QFile(docs + QStringLiteral("PJ.8598935-12.2016.8.17.0990/ata.txt")).open(QIODevice::WriteOnly);
   inst.prompt.answer(core::Prompt::Answer::Yes);
   click(QStringLiteral("trocaChave=PJE.0008598-12.2016.8.17.0990"));
   EXPECT_EQ(tree->selectedNode()->text, QStringLiteral("PJE.0008598-12.2016.8.17.0990"));
   p.selectTag(QStringLiteral("PRIMARYKEY"));
-  EXPECT_TRUE(p.seek(core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"))));
+  const QString newIndexKey = core::lawsuitIndexKey(2, 26, QStringLiteral("PJE.0008598-12.2016.8.17.0990"));
+  EXPECT_TRUE(p.seek(newIndexKey));
+  for (storage::MemoKind kind : storage::MemoHeader::kAll)
+    EXPECT_TRUE(storage::MemoHeader::isValid(p.memo(storage::MemoHeader::fieldName(kind)), kind, newIndexKey))
+        << storage::MemoHeader::fieldName(kind);
+  EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("PJE.0008598-12.2016.8.17.0990/ata.txt")));
+  EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("PJ.8598935-12.2016.8.17.0990")));
 
   // The phase, chosen in its dialog: FASE written, the page's header says
   // so, and the lawsuit's line of "updateFase.plx" reads back in Python.

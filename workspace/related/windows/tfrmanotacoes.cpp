@@ -47,6 +47,12 @@ TfrmAnotacoes::TfrmAnotacoes(QWidget* parent) : QDialog(parent)
 
 QString TfrmAnotacoes::annotationCaption() { return tr("Anotações do processo"); }
 
+QString TfrmAnotacoes::publicationCaption(const QString& editedAt)
+{
+  return editedAt.trimmed().isEmpty() ? tr("Texto da Publicação")
+                                      : tr("Texto da Publicação - Editado em %1").arg(editedAt.trimmed());
+}
+
 void TfrmAnotacoes::setText(const QString& text) { memo_->setPlainText(text); }
 
 QString TfrmAnotacoes::text() const { return memo_->toPlainText(); }

@@ -23,6 +23,9 @@ public:
   // Modal use: the edited text, or nullopt when cancelled.
   static std::optional<QString> ask(const QString& caption, const QString& text, QWidget* parent);
   static QString annotationCaption();
+  // The caption for a clipping's text: with the day of its last edit when
+  // it was edited before.
+  static QString publicationCaption(const QString& editedAt);
 
 private:
   QPlainTextEdit* memo_;
