@@ -6,12 +6,14 @@ namespace fakeservices {
 void registerFileServer(fakehttp::Server& server, const ServiceContext& context);
 void registerPublicationServer(fakehttp::Server& server, const ServiceContext& context);
 void registerSuggestionService(fakehttp::Server& server, const ServiceContext& context);
+void registerCourtService(fakehttp::Server& server, const ServiceContext& context);
 
 void registerAll(fakehttp::Server& server, const ServiceContext& context)
 {
   registerFileServer(server, context);
   registerPublicationServer(server, context);
   registerSuggestionService(server, context);
+  registerCourtService(server, context);
 }
 
 }  // namespace fakeservices
