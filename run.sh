@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
 scripts/setup
-# Only the programs the demo runs: the program, the demo builder, the robot
-# and fake-services.
-scripts/build "$top/build" -- pleitor pleitor-demo robotplx fake-services
+# Only the programs the demo runs: the program, the demo builder, the robot,
+# fake-services, the HTTP library and the sample court plug-in.
+scripts/build "$top/build" -- pleitor pleitor-demo robotplx fake-services Kanbrel2 tribsample
 exec scripts/run-demo "$@" "$top/build"

@@ -103,6 +103,10 @@ public:
       ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_SOURCE_DIR "/resources/orgaos.xml"), catalogue));
     }
     QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
+    // The HTTP library the update manager loads, as the program folder has it.
+    const QString kanbrel2 = programDir + QStringLiteral("libKanbrel2.so");
+    if (!QFileInfo::exists(kanbrel2))
+      ASSERT_TRUE(QFile::link(QStringLiteral(PLEITOR_BINARY_DIR "/httplib/libKanbrel2.so"), kanbrel2));
     QString error;
     ASSERT_TRUE(core::ServiceAddresses::pointAll(programDir + QStringLiteral("pleitor.ini"),
                                                 QStringLiteral("http://127.0.0.1:1"), &error))

@@ -6,6 +6,10 @@
 #include "app/windows/tfrmprogresso.h"
 
 #include "catalogue/courtcatalogue.h"
+#include "core/version.h"
+#include "update/plugin/kanbrel2library.h"
+#include "update/plugin/pluginlibraries.h"
+#include "update/proxyfromconfig.h"
 #include "update/results/resultwriter.h"
 #include "update/run/filerefreshstep.h"
 #include "update/run/updatemanager.h"
@@ -77,7 +81,26 @@ update::UpdateManager& UpdatePane::ensure()
   env.clock = clock_.function();
   if (TfrmPrincipal* w = window_())
     env.progress = &w->progress();
+  // The HTTP library of the plug-in courts: loaded once (a waiting
+  // replacement first); it gets the proxy and the time-out at every run.
+  kanbrel2_ = update::Kanbrel2Library::load(config_.programDir(), nullptr, [this](const QString& l) { log(l); });
+  env.httpLibraryReady = [this] { return kanbrel2_ != nullptr; };
+  env.runStarting = [this] {
+    if (!kanbrel2_)
+      return;
+    kanbrel2_->setTimeoutSeconds(config_.queryTimeout());
+    kanbrel2_->setProxy(update::proxyFromConfig(config_));
+  };
   manager_ = std::make_unique<update::UpdateManager>(env);
+  update::DlPluginLibraries::Environment plugins;
+  plugins.programDir = config_.programDir();
+  plugins.kanbrel2 = kanbrel2_ ? kanbrel2_->handle() : nullptr;
+  plugins.programVersion = config_.fullVersion().isEmpty() ? core::fullVersionString() : config_.fullVersion();
+  plugins.timeoutSeconds = [this] { return config_.queryTimeout(); };
+  plugins.log = [this](const QString& line) { log(line); };
+  plugins.skipCaptchas = [this] { return manager_->skipCaptchaPrompts(); };
+  plugins.setSkipCaptchas = [this] { manager_->setSkipCaptchaPrompts(); };
+  manager_->setPluginLibraries(std::make_unique<update::DlPluginLibraries>(std::move(plugins)));
   QObject::connect(manager_.get(), &update::UpdateManager::robotReady, [this](bool ready) {
     if (readyHandler_)
       readyHandler_(ready);

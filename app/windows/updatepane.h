@@ -29,6 +29,7 @@ namespace catalogue {
 class CourtCatalogue;
 }
 namespace update {
+class Kanbrel2Library;
 class SystemFileRefresh;
 class TfrmGerenteConsulta;
 class UpdateManager;
@@ -90,6 +91,7 @@ private:
   std::function<void()> startedHandler_;
   std::function<void()> endedHandler_;
   std::unique_ptr<update::SystemFileRefresh> refresh_;
+  std::unique_ptr<update::Kanbrel2Library> kanbrel2_;  // null when it could not be loaded
   std::unique_ptr<update::UpdateManager> manager_;
   QPointer<update::TfrmGerenteConsulta> gerente_;
 };

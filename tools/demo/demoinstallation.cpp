@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -355,7 +356,23 @@ bool DemoInstallation::build(const Options& o, QString* error)
   QFile source(o.catalogueFile);
   if (!source.open(QIODevice::ReadOnly))
     return fail(error, QStringLiteral("catálogo não encontrado: ") + o.catalogueFile);
-  const QByteArray catalogue = source.readAll();
+  QByteArray catalogue = source.readAll();
+  if (o.lawsuits == 0) {
+    // The sample court answers at once: the demo's plug-in courts wait
+    // nothing between queries.
+    for (const DemoCourt& c : DemoLawsuits::courts()) {
+      if (c.robot)
+        continue;
+      const QRegularExpression wait(QStringLiteral("<orgao id=\"T%1\"[^>]*tempoEspera=\"(\\d+)\"").arg(c.code));
+      QString text = QString::fromUtf8(catalogue);
+      const QRegularExpressionMatch m = wait.match(text);
+      if (m.hasMatch())
+        text.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("0"));
+      catalogue = text.toUtf8();
+      if (!writeFile(program + QStringLiteral("trib%1.url").arg(c.code), (kNowhere + u'\n').toUtf8()))
+        return fail(error, QStringLiteral("não foi possível gravar o endereço do tribunal %1").arg(c.code));
+    }
+  }
   const QString installed = program + QStringLiteral("orgaos.xml");
   const QString served = servicesDir(o.demoDir) + QStringLiteral("plx2/orgaos.xml");
   if (!writeFile(installed, catalogue) || !writeFile(served, catalogue))
@@ -392,7 +409,20 @@ bool DemoInstallation::build(const Options& o, QString* error)
 
 bool DemoInstallation::pointServices(const QString& demoDir, const QString& base, QString* error)
 {
-  return core::ServiceAddresses::pointAll(programDir(demoDir) + QStringLiteral("pleitor.ini"), base, error);
+  if (!core::ServiceAddresses::pointAll(programDir(demoDir) + QStringLiteral("pleitor.ini"), base, error))
+    return false;
+  // The sample demo's courts that the robot does not serve are queried by
+  // the sample plug-in ("trib<N>.so", installed by scripts/run-demo for every
+  // "trib<N>.url"), which reads the sample court of the same services.
+  for (const DemoCourt& c : DemoLawsuits::courts()) {
+    const QString file = programDir(demoDir) + QStringLiteral("trib%1.url").arg(c.code);
+    if (c.robot || !QFileInfo::exists(file))
+      continue;
+    const QString url = QStringLiteral("%1/tribunal/%2/").arg(base).arg(c.code);
+    if (!writeFile(file, url.toUtf8() + '\n'))
+      return fail(error, QStringLiteral("não foi possível gravar o endereço do tribunal %1").arg(c.code));
+  }
+  return true;
 }
 
 }  // namespace demo

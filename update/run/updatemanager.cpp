@@ -105,9 +105,6 @@ UpdateManager::UpdateManager(Environment env, QObject* parent)
       reconsultarAutomatically();
   });
 
-  // The HTTP helper library serves the plug-in courts only; without it the
-  // robot courts are updated as usual.
-  log(QStringLiteral("Biblioteca HTTP libKanbrel2.so ausente; atualização pelo robot segue sem ela."));
   limpaGerente();
 }
 
@@ -333,6 +330,14 @@ void UpdateManager::executaConsultaExpressa()
 
 void UpdateManager::startRun(bool suppressNotice)
 {
+  if (env_.httpLibraryReady && !env_.httpLibraryReady()) {
+    // No HTTP library: no run at all.
+    warn(tr(kAttention), tr("Não foi possível carregar o arq. %1. A atualização será cancelada.")
+                             .arg(QStringLiteral("libKanbrel2.so")));
+    releaseLock();
+    close();
+    return;
+  }
   automaticRetry_ = false;
   suppressNotice_ = suppressNotice;
   display_.resultVisible = false;
@@ -342,6 +347,8 @@ void UpdateManager::startRun(bool suppressNotice)
   show();
   cancelled_ = false;
   skipCaptchaPrompts_ = false;
+  if (env_.runStarting)
+    env_.runStarting();
   counters_.setRetryMode(false);
   counters_.clearChanged();
   limpaGerente();

@@ -70,6 +70,11 @@ public:
     storage::ProgressReporter* progress = nullptr;  // "Enfileirando processos..."
     core::ClockFunction clock = core::localTime;
     ResultSinkFactory resultSink;             // required: where every answer goes
+    // The HTTP library of the plug-in courts: whether it could be loaded
+    // (none: taken as loaded), and what a run start gives it again (the
+    // proxy and the time-out).
+    std::function<bool()> httpLibraryReady;
+    std::function<void()> runStarting;
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
     int terminateGraceMsecs = 2000;
@@ -91,6 +96,10 @@ public:
   void setResultSink(std::unique_ptr<ResultSink> sink);
   ResultSink& resultSink() { return *sink_; }
   void setPluginLibraries(std::unique_ptr<PluginLibraries> libraries);
+  // The run's flag that answers every captcha "given up" without asking
+  // (set by "Desistir" and by a cancel, cleared at every run start).
+  bool skipCaptchaPrompts() const { return skipCaptchaPrompts_; }
+  void setSkipCaptchaPrompts() { skipCaptchaPrompts_ = true; }
   // The trace memo is visible: sent lines are traced too.
   void setTraceVisible(bool visible);
 

@@ -107,8 +107,9 @@ TEST(RunDemo, HeadlessRunBuildsTheDemoStartsTheServicesAndClosesInOrder)
   // answer for (a court the robot serves, no failed query recorded, not
   // suspended) was queried on the day of the run, and every entry of its
   // answer, the one its court added that day among them, is in its history
-  // below the memo's header. Lawsuits of courts served by plug-ins are not
-  // answered by this demo.
+  // below the memo's header. Lawsuits of the other courts were answered by
+  // the sample plug-in from the sample court of fake-services.
+  EXPECT_FALSE(out.contains("Não foi possível carregar")) << out.toStdString();
   const QDate madeOn = QDate::currentDate();  // the demo and the run share the day (or the next one)
   const QStringList robotCourts = catalogue::CourtCatalogue(root.filePath("demo/Pleitor/")).orgaosRobot(false);
   ASSERT_FALSE(robotCourts.isEmpty());
@@ -124,7 +125,17 @@ TEST(RunDemo, HeadlessRunBuildsTheDemoStartsTheServicesAndClosesInOrder)
     SCOPED_TRACE(l.key.toStdString());
     const auto it = stored.find(l.key);
     ASSERT_NE(it, stored.end());
-    if (!l.queryError.isEmpty() || l.suspended || !robotCourts.contains(QString::number(l.court)))
+    if (l.suspended)
+      continue;
+    if (!robotCourts.contains(QString::number(l.court))) {
+      ++answered;
+      EXPECT_TRUE(it->second.history.contains(QStringLiteral("Conclusos para despacho")))
+          << it->second.history.left(200).toStdString();
+      const QDate last = QDate::fromString(it->second.lastQuery, Qt::ISODate);
+      EXPECT_TRUE(last == madeOn || last == madeOn.addDays(1)) << it->second.lastQuery.toStdString();
+      continue;
+    }
+    if (!l.queryError.isEmpty())
       continue;
     ++answered;
     const QDate last = QDate::fromString(it->second.lastQuery, Qt::ISODate);
