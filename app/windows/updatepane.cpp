@@ -14,6 +14,7 @@
 #include "update/run/filerefreshstep.h"
 #include "update/run/updatemanager.h"
 #include "update/run/windows/tfrmgerenteconsulta.h"
+#include "update/run/windows/tfrmmostraimagem.h"
 #include "update/systemfilerefresh.h"
 
 #include "storage/fieldnames.h"
@@ -100,6 +101,10 @@ update::UpdateManager& UpdatePane::ensure()
   plugins.log = [this](const QString& line) { log(line); };
   plugins.skipCaptchas = [this] { return manager_->skipCaptchaPrompts(); };
   plugins.setSkipCaptchas = [this] { manager_->setSkipCaptchaPrompts(); };
+  if (!config_.flags().autoUpdatePending || !config_.flags().closeAtEnd)
+    plugins.showImage = [this](int slot, const QString& image, const QString& html) {
+      return update::TfrmMostraImagem::ask(slot, image, html, window_());
+    };
   manager_->setPluginLibraries(std::make_unique<update::DlPluginLibraries>(std::move(plugins)));
   QObject::connect(manager_.get(), &update::UpdateManager::robotReady, [this](bool ready) {
     if (readyHandler_)
