@@ -7,6 +7,7 @@
 
 #include "catalogue/courtcatalogue.h"
 #include "core/version.h"
+#include "update/plugin/httpcliente.h"
 #include "update/plugin/kanbrel2library.h"
 #include "update/plugin/pluginlibraries.h"
 #include "update/proxyfromconfig.h"
@@ -27,6 +28,7 @@
 #include "core/prompt.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -92,6 +94,9 @@ update::UpdateManager& UpdatePane::ensure()
     kanbrel2_->setTimeoutSeconds(config_.queryTimeout());
     kanbrel2_->setProxy(update::proxyFromConfig(config_));
   };
+  env.sendErrorReport = [this](const QList<QByteArray>& bodies, std::function<void(bool)> done) {
+    sendErrorReport(bodies, std::move(done));
+  };
   manager_ = std::make_unique<update::UpdateManager>(env);
   update::DlPluginLibraries::Environment plugins;
   plugins.programDir = config_.programDir();
@@ -121,6 +126,30 @@ update::UpdateManager& UpdatePane::ensure()
   if (TfrmPrincipal* w = window_())
     connectWindow(*w);
   return *manager_;
+}
+
+void UpdatePane::sendErrorReport(QList<QByteArray> bodies, std::function<void(bool)> done)
+{
+  if (!kanbrel2_ || bodies.isEmpty()) {
+    done(bodies.isEmpty());
+    return;
+  }
+  if (!reportClient_)
+    reportClient_ = std::make_unique<update::HttpCliente>(*kanbrel2_);
+  // Our control service's host, the report's own path.
+  QUrl url(config_.controlServiceUrl());
+  url.setPath(QStringLiteral("/controlePlx2/servlet/ErroConsulta"));
+  url.setQuery(QString());
+  const QByteArray body = bodies.takeFirst();
+  reportClient_->post(url, body, [this, bodies, done, url](int status, const QString& message, const QByteArray&) {
+    if (status != 0) {
+      log(QStringLiteral("Erro enviando relatório ao suporte: ") + message);
+      done(false);
+      return;
+    }
+    // The next POST from the event loop, outside this completion.
+    QTimer::singleShot(0, manager_.get(), [this, bodies, done] { sendErrorReport(bodies, done); });
+  });
 }
 
 void UpdatePane::connectWindow(TfrmPrincipal& window)

@@ -14,6 +14,8 @@
 
 #include "update/run/cataloguecourts.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 
@@ -29,6 +31,7 @@ namespace catalogue {
 class CourtCatalogue;
 }
 namespace update {
+class HttpCliente;
 class Kanbrel2Library;
 class SystemFileRefresh;
 class TfrmGerenteConsulta;
@@ -77,6 +80,8 @@ public:
 private:
   update::UpdateManager& ensure();
   void connectWindow(TfrmPrincipal& window);
+  // The plug-in run's error report, one POST after the other.
+  void sendErrorReport(QList<QByteArray> bodies, std::function<void(bool)> done);
   void log(const QString& line) const;
 
   core::TConfig& config_;
@@ -92,6 +97,7 @@ private:
   std::function<void()> endedHandler_;
   std::unique_ptr<update::SystemFileRefresh> refresh_;
   std::unique_ptr<update::Kanbrel2Library> kanbrel2_;  // null when it could not be loaded
+  std::unique_ptr<update::HttpCliente> reportClient_;
   std::unique_ptr<update::UpdateManager> manager_;
   QPointer<update::TfrmGerenteConsulta> gerente_;
 };

@@ -7,6 +7,7 @@ void registerFileServer(fakehttp::Server& server, const ServiceContext& context)
 void registerPublicationServer(fakehttp::Server& server, const ServiceContext& context);
 void registerSuggestionService(fakehttp::Server& server, const ServiceContext& context);
 void registerCourtService(fakehttp::Server& server, const ServiceContext& context);
+void registerErrorReportService(fakehttp::Server& server, const ServiceContext& context);
 
 void registerAll(fakehttp::Server& server, const ServiceContext& context)
 {
@@ -14,6 +15,7 @@ void registerAll(fakehttp::Server& server, const ServiceContext& context)
   registerPublicationServer(server, context);
   registerSuggestionService(server, context);
   registerCourtService(server, context);
+  registerErrorReportService(server, context);
 }
 
 }  // namespace fakeservices

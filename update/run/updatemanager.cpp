@@ -1,5 +1,7 @@
 #include "update/run/updatemanager.h"
 
+#include "update/run/errorreport.h"
+
 #include "update/run/courtdirectory.h"
 
 #include "core/config.h"
@@ -127,10 +129,8 @@ void UpdateManager::makePluginChannel()
   env.queue = &queue_;
   env.occurrences = &occurrences_;
   env.log = [this](const QString& t) { log(t); };
-  env.reportIdentity = [this] {
-    return QStringList{QStringLiteral("usuario=") + env_.config->accountUser(),
-                       QStringLiteral("senha=") + env_.config->accountPassword()};
-  };
+  // The report names the user, never the password.
+  env.reportIdentity = [this] { return QStringList{QStringLiteral("usuario=") + env_.config->accountUser()}; };
   plugins_ = std::make_unique<PluginChannel>(std::move(env));
   PluginChannel* p = plugins_.get();
   connect(p, &PluginChannel::counted, this, &UpdateManager::onPluginCounted);
@@ -860,10 +860,23 @@ void UpdateManager::onPluginCounted(const QString& courtName, bool success, bool
 void UpdateManager::onPluginFinished()
 {
   if (!plugins_->errorReport().isEmpty()) {
-    // The report travels through the HTTP wrapper of the plug-in host, which
-    // this program does not have yet.
+    const QList<QByteArray> bodies = errorReportBodies(plugins_->errorReport());
+    if (env_.sendErrorReport) {
+      // The run ends once the report went (or failed).
+      env_.sendErrorReport(bodies, [this](bool sent) {
+        if (!sent)
+          log(QStringLiteral("* Erro enviando AvisoErro para o suporte!"));
+        finishPluginRun();
+      });
+      return;
+    }
     log(QStringLiteral("* Erro enviando AvisoErro para o suporte!"));
   }
+  finishPluginRun();
+}
+
+void UpdateManager::finishPluginRun()
+{
   log(QStringLiteral("Fim Consulta (DLLs descarregadas) [c%1 e%2]")
           .arg(counters_.pluginSuccesses())
           .arg(counters_.pluginFailures()));

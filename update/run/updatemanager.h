@@ -75,6 +75,9 @@ public:
     // proxy and the time-out).
     std::function<bool()> httpLibraryReady;
     std::function<void()> runStarting;
+    // Sends the plug-in run's error report (its POST bodies) to our
+    // support; `done` says whether every POST went. None: not sent.
+    std::function<void(const QList<QByteArray>& bodies, std::function<void(bool sent)> done)> sendErrorReport;
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
     int terminateGraceMsecs = 2000;
@@ -173,6 +176,7 @@ private:
   // Plug-in events.
   void onPluginCounted(const QString& courtName, bool success, bool changed, bool withRow);
   void onPluginFinished();
+  void finishPluginRun();  // after the error report went
   // Display.
   void count(int court, bool success);
   void refreshCounters();
