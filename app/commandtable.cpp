@@ -35,6 +35,11 @@ constexpr CommandSpec kCommands[] = {
     {K::ToolButton, "btnIntimacao", "", "Intimação", "", "Intimação|Intimações eletrônicas dos tribunais", false},
     {K::ToolButton, "btnPlxWeb", "", "Pleitor Web (BETA)", "", "Antigo Pleitor Web (Azul)", false},
     {K::ToolButton, "btnPlxWebRed", "", "", "", "Novo Pleitor Web", false},
+    // Drop-down menu of "Atualizar processos".
+    {K::Menu, "popConsultas", "btnConsulta", "", "", "", true},
+    {K::Item, "popAtualizacaoProcessos", "popConsultas", "Atualização de processos", "", "", true},
+    {K::Item, "popConsProblemas", "popConsultas", "Atualiza processos na lista de ocorrências", "", "", true},
+    {K::Item, "popReiniciarAtualizador", "popConsultas", "Reiniciar atualizador", "", "", true},
     // Drop-down menus of the web-edition buttons.
     {K::Menu, "popPlxWeb", "btnPlxWeb", "", "", "", true},
     {K::Item, "popAtualizaPlxWeb", "popPlxWeb", "Atualizar dados no Pleitor Web", "", "", false},

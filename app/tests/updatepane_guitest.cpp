@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QMenu>
 #include <QToolButton>
 
 using app::test::waitFor;
@@ -142,6 +143,36 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   ASSERT_NE(gerente, nullptr);
   EXPECT_TRUE(gerente->isVisible());
   EXPECT_TRUE(manager->display().result.endsWith(QStringLiteral("processo(s) atualizado(s) com sucesso.")));
+  // The plug-in courts' run started (1412) and the run's end reached the
+  // main window (1413), in that order.
+  ASSERT_TRUE(waitFor([&] { return inst.logHasMessage(QStringLiteral("MSGFimConsulta")); }));
+  const QStringList messages = inst.logMessages();
+  const qsizetype started = messages.indexOf(QStringLiteral("MSGInicioConsulta"));
+  const qsizetype ended = messages.indexOf(QStringLiteral("MSGFimConsulta"));
+  EXPECT_GE(started, 0) << messages.join(u'\n').toStdString();
+  EXPECT_GT(ended, started);
+
+  // The button's menu: the lawsuits of the occurrence list again, then the
+  // robot started again.
+  QMenu* menu = consulta->menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("popConsultas"));
+  QStringList items;
+  for (QAction* a : menu->actions())
+    items << a->objectName();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("popAtualizacaoProcessos"), QStringLiteral("popConsProblemas"),
+                                QStringLiteral("popReiniciarAtualizador")}));
+  ASSERT_FALSE(manager->occurrences().isEmpty());
+  manager->retorna();
+  w.action(QStringLiteral("popConsProblemas"))->trigger();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  EXPECT_TRUE(waitFor([&] { return inst.logMessages().filter(QStringLiteral("MSGFimConsulta")).size() == 2; }));
+  manager->retorna();
+  const qint64 robot = manager->robot().processId();
+  w.action(QStringLiteral("popReiniciarAtualizador"))->trigger();
+  EXPECT_TRUE(waitFor([&] { return manager->robot().isConnected() && manager->robot().processId() != robot; }, 20000));
+  manager->executaConsulta();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
 
   // "Retorna" gives the window back to the tree and the page.
   manager->retorna();

@@ -119,6 +119,18 @@ update::UpdateManager& UpdatePane::ensure()
     if (startedHandler_)
       startedHandler_();
   });
+  // MSGInicioConsulta and MSGFimConsulta: the start of a plug-in run, the
+  // end of every run (the window comes forward, the calendar follows).
+  QObject::connect(manager_.get(), &update::UpdateManager::pluginRunStarted, [this] { log(QStringLiteral("MSGInicioConsulta")); });
+  QObject::connect(manager_.get(), &update::UpdateManager::runFinished, [this] {
+    log(QStringLiteral("MSGFimConsulta"));
+    if (TfrmPrincipal* w = window_()) {
+      w->raise();
+      w->activateWindow();
+    }
+    if (calendarSync_)
+      calendarSync_();
+  });
   QObject::connect(manager_.get(), &update::UpdateManager::closed, [this] {
     if (endedHandler_)
       endedHandler_();
@@ -163,6 +175,7 @@ void UpdatePane::connectWindow(TfrmPrincipal& window)
   if (QToolButton* b = window.button(QStringLiteral("btnConsulta")))
     QObject::connect(b, &QToolButton::clicked, b, [this] { consulta(); });
   onAction("itmConsulta", [this] { consulta(); });
+  onAction("popAtualizacaoProcessos", [this] { consulta(); });
   onAction("itmConsProblemas", [this] { consultaProblemas(); });
   onAction("popConsProblemas", [this] { consultaProblemas(); });
   onAction("popReiniciarAtualizador", [this] { reiniciarAtualizador(); });

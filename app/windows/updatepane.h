@@ -56,6 +56,8 @@ public:
 
   // Null until the robot was first started.
   update::UpdateManager* manager() const { return manager_.get(); }
+  // Run at the end of every run (the agenda's calendar sync).
+  void setCalendarSync(std::function<void()> sync) { calendarSync_ = std::move(sync); }
 
   // ---- UpdateManagerLink -----------------------------------------------------
   void startRobot() override;
@@ -98,6 +100,7 @@ private:
   std::unique_ptr<update::SystemFileRefresh> refresh_;
   std::unique_ptr<update::Kanbrel2Library> kanbrel2_;  // null when it could not be loaded
   std::unique_ptr<update::HttpCliente> reportClient_;
+  std::function<void()> calendarSync_;  // the agenda's calendar sync, run at the end of every run
   std::unique_ptr<update::UpdateManager> manager_;
   QPointer<update::TfrmGerenteConsulta> gerente_;
 };
