@@ -395,6 +395,12 @@ void Principal::toggleOccurrences()
   emit occurrencesShownChanged(occurrencesShown_);
 }
 
+void Principal::occurrenceClicked(int row)
+{
+  if (const std::optional<storage::LawsuitId> lawsuit = services_.updateManager.occurrenceLawsuit(row))
+    services_.workspace.selectLawsuit(*lawsuit);
+}
+
 void Principal::refillOccurrences()
 {
   emit occurrencesChanged(services_.updateManager.occurrences());

@@ -105,6 +105,9 @@ public:
   // The update manager's window closed.
   void updateRunEnded();
 
+  // A click on the occurrence list's line `row`: its lawsuit in the tree.
+  void occurrenceClicked(int row);
+
   // A message from a later copy of the program. Messages that arrive while
   // the start-up runs wait for its end (the start-up lets events through).
   void handleMessage(const QString& message);

@@ -63,6 +63,8 @@ public:
   virtual void showHomePage() = 0;
   // Shows a message on the lawsuit page.
   virtual void showMessagePage(const QString& html) = 0;
+  // Selects the lawsuit in the tree (its page shown).
+  virtual void selectLawsuit(const storage::LawsuitId& lawsuit) { (void)lawsuit; }
 };
 
 // The automatic backups and the recovery window.

@@ -7,6 +7,8 @@
 // always given one.
 #pragma once
 
+#include "storage/lawsuitid.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -53,6 +55,12 @@ public:
   // The occurrence list of the last run as the main window shows it: one
   // line per lawsuit with problems, and any note the run left.
   virtual QStringList occurrences() const = 0;
+  // The lawsuit of the occurrence list's line `row`; nullopt for a note.
+  virtual std::optional<storage::LawsuitId> occurrenceLawsuit(int row) const
+  {
+    (void)row;
+    return std::nullopt;
+  }
 
   // Shutdown: ends the robot if its process still runs.
   virtual void release() = 0;

@@ -9,12 +9,15 @@
 #include "app/windows/updatepane.h"
 
 #include "update/run/updatemanager.h"
+#include "workspace/tree/treemodel.h"
+#include "workspace/tree/widgets/ttreentvexmar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using app::test::waitFor;
@@ -152,6 +155,20 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   EXPECT_GE(started, 0) << messages.join(u'\n').toStdString();
   EXPECT_GT(ended, started);
 
+  // A click on a line of the occurrence list selects its lawsuit.
+  manager->retorna();
+  auto* listLog = w.findChild<QListWidget*>(QStringLiteral("listLog"));
+  ASSERT_NE(listLog, nullptr);
+  ASSERT_TRUE(waitFor([&] { return listLog->count() > 0; }));
+  const std::optional<storage::LawsuitId> first = program->updatePane()->occurrenceLawsuit(0);
+  ASSERT_TRUE(first.has_value());
+  emit listLog->itemClicked(listLog->item(0));
+  QApplication::processEvents();
+  auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
+  ASSERT_NE(tree->selectedNode(), nullptr);
+  EXPECT_EQ(tree->selectedNode(), tree->treeModel()->localizaPorCodigos(first->folder, first->court, first->key));
+  EXPECT_TRUE(listLog->item(0)->text().startsWith(first->key)) << listLog->item(0)->text().toStdString();
+
   // The button's menu: the lawsuits of the occurrence list again, then the
   // robot started again.
   QMenu* menu = consulta->menu();
@@ -163,7 +180,6 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   EXPECT_EQ(items, (QStringList{QStringLiteral("popAtualizacaoProcessos"), QStringLiteral("popConsProblemas"),
                                 QStringLiteral("popReiniciarAtualizador")}));
   ASSERT_FALSE(manager->occurrences().isEmpty());
-  manager->retorna();
   w.action(QStringLiteral("popConsProblemas"))->trigger();
   ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
   EXPECT_TRUE(waitFor([&] { return inst.logMessages().filter(QStringLiteral("MSGFimConsulta")).size() == 2; }));

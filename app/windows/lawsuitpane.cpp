@@ -50,6 +50,13 @@ void LawsuitPane::showHomePage() { ensure().mostraPaginaInicial(); }
 
 void LawsuitPane::showMessagePage(const QString& html) { ensure().trataMostraMsgHtml(html); }
 
+void LawsuitPane::selectLawsuit(const storage::LawsuitId& lawsuit)
+{
+  workspace::LawsuitWorkspace& ws = ensure();
+  if (workspace::TreeNode* node = ws.model().localizaPorCodigos(lawsuit.folder, lawsuit.court, lawsuit.key))
+    ws.tree()->selectNode(node);
+}
+
 workspace::LawsuitWorkspace& LawsuitPane::ensure()
 {
   if (workspace_)

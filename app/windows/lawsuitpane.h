@@ -56,6 +56,7 @@ public:
   void buildLawsuitTree() override;
   void showHomePage() override;
   void showMessagePage(const QString& html) override;
+  void selectLawsuit(const storage::LawsuitId& lawsuit) override;
 
   // Null until the tree was first built.
   workspace::LawsuitWorkspace* workspace() const { return workspace_.get(); }

@@ -281,6 +281,9 @@ void TfrmPrincipal::bindPrincipal()
     setHint(b, hint, CommandTable::isAvailable(QStringLiteral("btnConsulta")));
   });
   connect(p, &Principal::occurrencesShownChanged, this, &TfrmPrincipal::setOccurrencesShown);
+  connect(listLog_, &QListWidget::itemClicked, p, [this, p](QListWidgetItem* item) {
+    p->occurrenceClicked(listLog_->row(item));
+  });
   connect(p, &Principal::occurrencesChanged, this, [this](const QStringList& lines) {
     listLog_->clear();
     listLog_->addItems(lines);

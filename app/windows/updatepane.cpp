@@ -246,6 +246,16 @@ QStringList UpdatePane::occurrences() const
   return lines;
 }
 
+std::optional<storage::LawsuitId> UpdatePane::occurrenceLawsuit(int row) const
+{
+  if (!manager_ || row < 0 || row >= manager_->occurrences().size())
+    return std::nullopt;
+  const update::OccurrenceList::Entry e = manager_->occurrences().entry(row);
+  if (e.court <= 0)
+    return std::nullopt;
+  return storage::LawsuitId{e.folder, e.court, e.key};
+}
+
 void UpdatePane::release()
 {
   if (manager_ && manager_->robot().processRunning())

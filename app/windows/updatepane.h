@@ -71,6 +71,7 @@ public:
   int queueSize() const override;
   void startRun() override;
   QStringList occurrences() const override;
+  std::optional<storage::LawsuitId> occurrenceLawsuit(int row) const override;
   void release() override;
 
   // ---- the window's commands -------------------------------------------------
