@@ -9,6 +9,8 @@
 #include "app/windows/updatepane.h"
 
 #include "update/run/updatemanager.h"
+#include "core/serviceaddresses.h"
+#include "tools/fake-services/fakeservicesprocess.h"
 #include "workspace/tree/treemodel.h"
 #include "workspace/tree/widgets/ttreentvexmar.h"
 
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using app::test::waitFor;
@@ -194,6 +197,86 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   manager->retorna();
   EXPECT_TRUE(waitFor([&] { return !gerente->isVisible(); }, 5000));
   EXPECT_TRUE(inst.logHasMessage(QStringLiteral("_GerenteConsultaClose")));
+}
+
+// One run through both channels: the robot serves court 7, the sample
+// plug-in (installed as "trib26.so") court 26, reading the sample court of
+// fake-services through libKanbrel2.so. A page the plug-in cannot read
+// fails its lawsuit (status 5) and goes to our support in the error
+// report, which names the user and never the password.
+TEST_F(UpdatePaneTest, MixedRunThroughTheRobotAndTheSamplePlugin)
+{
+  inst.copyFixtureData();
+  installRobot();
+  QTemporaryDir services;
+  const QString unreadable = QStringLiteral("PJ.8598935-12.2016.8.17.0990");
+  QDir().mkpath(services.filePath(QStringLiteral("tribunal/26")));
+  {
+    QFile page(services.filePath(QStringLiteral("tribunal/26/") + unreadable + QStringLiteral(".html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Sistema indisponível</body></html>");
+  }
+  const QString journal = services.filePath(QStringLiteral("journal.jsonl"));
+  fakeservices::FakeServicesProcess fake;
+  ASSERT_TRUE(fake.start(services.path() + u'/', journal)) << fake.error().toStdString();
+  QString error;
+  ASSERT_TRUE(core::ServiceAddresses::pointAll(inst.programDir + QStringLiteral("pleitor.ini"),
+                                              fake.url(QStringLiteral("/")).toString().chopped(1), &error))
+      << error.toStdString();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/tools/sampleplugin/tribsample.so"),
+                          inst.programDir + QStringLiteral("trib26.so")));
+  {
+    QFile url(inst.programDir + QStringLiteral("trib26.url"));
+    ASSERT_TRUE(url.open(QIODevice::WriteOnly));
+    url.write(fake.url(QStringLiteral("/tribunal/26/")).toEncoded());
+  }
+
+  auto program = makeProgram({QStringLiteral("-CONSULTATODOS"), QStringLiteral("-FECHANOFIM")});
+  {
+    // The sample court answers at once: no wait between its queries.
+    QFile catalogue(inst.programDir + QStringLiteral("orgaos.xml"));
+    ASSERT_TRUE(catalogue.open(QIODevice::ReadWrite));
+    QString text = QString::fromUtf8(catalogue.readAll());
+    const QRegularExpressionMatch wait =
+        QRegularExpression(QStringLiteral("<orgao id=\"T26\"[^>]*tempoEspera=\"(\\d+)\"")).match(text);
+    ASSERT_TRUE(wait.hasMatch());
+    text.replace(wait.capturedStart(1), wait.capturedLength(1), QStringLiteral("0"));
+    catalogue.resize(0);
+    catalogue.write(text.toUtf8());
+  }
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] { return inst.logHasMessage(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")); },
+                      120000))
+      << inst.logMessages().join(u'\n').toStdString();
+  const QStringList messages = inst.logMessages();
+  EXPECT_TRUE(messages.filter(QStringLiteral("Não foi possível carregar o arq. trib26.so")).isEmpty());
+  EXPECT_GE(messages.indexOf(QStringLiteral("MSGInicioConsulta")), 0);
+  EXPECT_GT(messages.indexOf(QStringLiteral("MSGFimConsulta")), messages.indexOf(QStringLiteral("MSGInicioConsulta")));
+  // The court's pages were asked for and read, one of them failing.
+  QFile requests(journal);
+  ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
+  int pages = 0;
+  QStringList reports;
+  for (const QByteArray& line : requests.readAll().split('\n')) {
+    const QJsonObject r = QJsonDocument::fromJson(line).object();
+    const QString path = r.value(QStringLiteral("path")).toString();
+    pages += path == QLatin1String("/tribunal/26/processo");
+    if (path == QLatin1String("/controlePlx2/servlet/ErroConsulta"))
+      reports << r.value(QStringLiteral("body")).toString();
+  }
+  EXPECT_GE(pages, 1);
+  ASSERT_EQ(reports.size(), 1) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(reports[0].contains(QStringLiteral("orgao=26"))) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains(QStringLiteral("chaveProc=") + unreadable)) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains(QStringLiteral("msg= Página do tribunal não reconhecida")));
+  EXPECT_TRUE(reports[0].contains(QStringLiteral("usuario=")));
+  EXPECT_FALSE(reports[0].contains(QStringLiteral("senha")));
+  EXPECT_TRUE(messages.filter(QStringLiteral("Erro enviando AvisoErro")).isEmpty());
+  // Both channels counted in the summary.
+  EXPECT_TRUE(messages.contains(QStringLiteral("Fim RobotPlx. 0 consultados e 0 com problemas")) ||
+              !messages.filter(QStringLiteral("Fim RobotPlx.")).isEmpty());
+  EXPECT_FALSE(messages.filter(QRegularExpression(QStringLiteral("^Fim Consulta \\(DLLs descarregadas\\) \\[c[1-9]"))).isEmpty())
+      << messages.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "update/run/filerefreshstep.h"
 #include "update/run/updatemanager.h"
 #include "update/run/windows/tfrmgerenteconsulta.h"
+#include "update/run/windows/tfrmmandaemail.h"
 #include "update/run/windows/tfrmmostraimagem.h"
+#include "update/run/windows/tfrmmostraurl.h"
 #include "update/systemfilerefresh.h"
 
 #include "storage/fieldnames.h"
@@ -95,8 +97,21 @@ update::UpdateManager& UpdatePane::ensure()
     kanbrel2_->setProxy(update::proxyFromConfig(config_));
   };
   env.sendErrorReport = [this](const QList<QByteArray>& bodies, std::function<void(bool)> done) {
-    sendErrorReport(bodies, std::move(done));
+    // The window says what happens while the report goes (not when nobody
+    // is there to see it).
+    QPointer<update::TfrmMandaEMail> sending;
+    if (TfrmPrincipal* w = window_(); w && !config_.flags().closeAtEnd) {
+      sending = new update::TfrmMandaEMail(w);
+      sending->setAttribute(Qt::WA_DeleteOnClose);
+      sending->show();
+    }
+    sendErrorReport(bodies, [sending, done = std::move(done)](bool sent) {
+      if (sending)
+        sending->close();
+      done(sent);
+    });
   };
+  env.showNotice = [this](const QString& file) { update::TfrmMostraUrl::show(file, window_()); };
   manager_ = std::make_unique<update::UpdateManager>(env);
   update::DlPluginLibraries::Environment plugins;
   plugins.programDir = config_.programDir();

@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QThread>
@@ -880,6 +882,9 @@ void UpdateManager::finishPluginRun()
   log(QStringLiteral("Fim Consulta (DLLs descarregadas) [c%1 e%2]")
           .arg(counters_.pluginSuccesses())
           .arg(counters_.pluginFailures()));
+  const QString notice = QDir(env_.config->programDir()).filePath(QStringLiteral("avisoPlx.html"));
+  if (!suppressNotice_ && env_.config->flags().test && env_.showNotice && QFileInfo::exists(notice))
+    env_.showNotice(notice);
   endRun(RunType::Plugin);
 }
 

@@ -78,6 +78,8 @@ public:
     // Sends the plug-in run's error report (its POST bodies) to our
     // support; `done` says whether every POST went. None: not sent.
     std::function<void(const QList<QByteArray>& bodies, std::function<void(bool sent)> done)> sendErrorReport;
+    // Shows the end-of-run notice page (test mode, "avisoPlx.html").
+    std::function<void(const QString& file)> showNotice;
     // Robot timings (tests shorten them).
     int quitGraceMsecs = 3000;
     int terminateGraceMsecs = 2000;
