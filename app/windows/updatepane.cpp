@@ -111,7 +111,7 @@ update::UpdateManager& UpdatePane::ensure()
       done(sent);
     });
   };
-  env.showNotice = [this](const QString& file) { update::TfrmMostraUrl::show(file, window_()); };
+  env.showNotice = [this](const QString& file) { update::TfrmMostraUrl::showModal(file, window_()); };
   manager_ = std::make_unique<update::UpdateManager>(env);
   update::DlPluginLibraries::Environment plugins;
   plugins.programDir = config_.programDir();

@@ -24,8 +24,8 @@ TfrmMostraImagem::TfrmMostraImagem(int slot, const QString& image, const QString
     // A local file (what the plug-ins give) shows as it is; nothing is
     // fetched from elsewhere.
     const QUrl source = QFileInfo(image).isAbsolute() ? QUrl::fromLocalFile(image) : QUrl(image);
-    page = QStringLiteral("<img height=\"70%\" width=\"100%\" src=\"") + source.toString().toHtmlEscaped() +
-           QStringLiteral("\" />");
+    page = QStringLiteral("<p><img height=\"70%\" width=\"100%\" src=\"") + source.toString().toHtmlEscaped() +
+           QStringLiteral("\" /></p>");
   }
   page += html;
   view_->setHtml(page);

@@ -32,7 +32,7 @@ TfrmMostraUrl::TfrmMostraUrl(const QString& file, QWidget* parent) : QDialog(par
   resize(640, 480);
 }
 
-void TfrmMostraUrl::show(const QString& file, QWidget* parent)
+void TfrmMostraUrl::showModal(const QString& file, QWidget* parent)
 {
   TfrmMostraUrl window(file, parent);
   window.exec();

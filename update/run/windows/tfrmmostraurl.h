@@ -11,7 +11,7 @@ class TfrmMostraUrl : public QDialog {
   Q_OBJECT
 public:
   explicit TfrmMostraUrl(const QString& file, QWidget* parent = nullptr);
-  static void show(const QString& file, QWidget* parent);
+  static void showModal(const QString& file, QWidget* parent);
 };
 
 }  // namespace update
