@@ -3,6 +3,8 @@
 
 #include "core/config.h"
 
+#include <QFileInfo>
+
 namespace update {
 
 namespace {
@@ -21,6 +23,14 @@ QNetworkProxy proxyFromConfig(const core::TConfig& config)
   const quint16 usable = ok && port > 0 && port <= 65535 ? static_cast<quint16>(port) : kDefaultPort;
   return QNetworkProxy(QNetworkProxy::HttpProxy, config.proxyHost(), usable, config.proxyUser(),
                        config.proxyPassword());
+}
+
+void settleProxyMode(core::TConfig& config)
+{
+  constexpr int kSystemProxy = 1;
+  if (config.proxyMode() != kSystemProxy)
+    return;
+  config.setProxyMode(QFileInfo(config.localDir()).isDir() ? 0 : kManualProxy);
 }
 
 }  // namespace update

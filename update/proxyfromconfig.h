@@ -14,4 +14,10 @@ namespace update {
 
 QNetworkProxy proxyFromConfig(const core::TConfig& config);
 
+// Before the HTTP library of the plug-in courts gets the proxy: the system
+// proxy mode (1), which this program does not read, is stored back as "no
+// proxy" (0), or as the manual mode (2) on a machine without the user's own
+// data folder.
+void settleProxyMode(core::TConfig& config);
+
 }  // namespace update

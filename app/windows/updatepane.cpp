@@ -94,6 +94,7 @@ update::UpdateManager& UpdatePane::ensure()
     if (!kanbrel2_)
       return;
     kanbrel2_->setTimeoutSeconds(config_.queryTimeout());
+    update::settleProxyMode(config_);
     kanbrel2_->setProxy(update::proxyFromConfig(config_));
   };
   env.sendErrorReport = [this](const QList<QByteArray>& bodies, std::function<void(bool)> done) {

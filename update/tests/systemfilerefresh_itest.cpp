@@ -323,6 +323,24 @@ TEST(ProxyFromConfig, ModesAndPort)
   EXPECT_EQ(p.port(), 80);
   config.setProxyPort(QStringLiteral("3128"));
   EXPECT_EQ(update::proxyFromConfig(config).port(), 3128);
+
+  // The system mode is stored back: "none" where the user has a data
+  // folder, "manual" where not; the other modes stay.
+  const struct {
+    int mode;
+    bool localDir;
+    int stored;
+  } cases[] = {{1, true, 0}, {1, false, 2}, {0, true, 0}, {2, true, 2}, {2, false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.localDir);
+    if (c.localDir)
+      QDir().mkpath(config.localDir());
+    else
+      QDir(config.localDir()).removeRecursively();
+    config.setProxyMode(c.mode);
+    update::settleProxyMode(config);
+    EXPECT_EQ(config.proxyMode(), c.stored);
+  }
 }
 
 TEST(SystemFileRefresh, TrustedSources)
