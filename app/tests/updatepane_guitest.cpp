@@ -9,6 +9,11 @@
 #include "app/windows/updatepane.h"
 
 #include "update/run/updatemanager.h"
+#include "core/keys.h"
+#include "storage/tmoddados.h"
+#include "storage/fieldnames.h"
+#include "storage/lawsuitrecords.h"
+#include "update/run/windows/tfrmmostraimagem.h"
 #include "core/serviceaddresses.h"
 #include "tools/fake-services/fakeservicesprocess.h"
 #include "workspace/tree/treemodel.h"
@@ -22,6 +27,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QFile>
+#include <QDir>
+#include <QMap>
+#include <QTimer>
+#include <QPushButton>
+#include <QLineEdit>
 
 using app::test::waitFor;
 
@@ -62,8 +73,58 @@ protected:
     return out;
   }
 
+  // fake-services on a fixture folder of its own (the sample court's pages
+  // in "tribunal/26/"), every service address pointing at it, and the
+  // sample plug-in installed for court 26, which gets no wait between
+  // queries. Call after makeProgram (the program folder is filled then).
+  void installSampleCourt(const QMap<QString, QByteArray>& pages = {})
+  {
+    QDir().mkpath(services.filePath(QStringLiteral("tribunal/26")));
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+      QFile page(services.filePath(QStringLiteral("tribunal/26/") + it.key() + QStringLiteral(".html")));
+      ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+      page.write(it.value());
+    }
+    journal = services.filePath(QStringLiteral("journal.jsonl"));
+    ASSERT_TRUE(fake.start(services.path() + u'/', journal)) << fake.error().toStdString();
+    QString error;
+    ASSERT_TRUE(core::ServiceAddresses::pointAll(inst.programDir + QStringLiteral("pleitor.ini"),
+                                                fake.url(QStringLiteral("/")).toString().chopped(1), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/tools/sampleplugin/tribsample.so"),
+                            inst.programDir + QStringLiteral("trib26.so")));
+    QFile url(inst.programDir + QStringLiteral("trib26.url"));
+    ASSERT_TRUE(url.open(QIODevice::WriteOnly));
+    url.write(fake.url(QStringLiteral("/tribunal/26/")).toEncoded());
+    url.close();
+    // The sample court answers at once: no wait between its queries.
+    QFile catalogue(inst.programDir + QStringLiteral("orgaos.xml"));
+    ASSERT_TRUE(catalogue.open(QIODevice::ReadWrite));
+    QString text = QString::fromUtf8(catalogue.readAll());
+    const QRegularExpressionMatch wait =
+        QRegularExpression(QStringLiteral("<orgao id=\"T26\"[^>]*tempoEspera=\"(\\d+)\"")).match(text);
+    ASSERT_TRUE(wait.hasMatch());
+    text.replace(wait.capturedStart(1), wait.capturedLength(1), QStringLiteral("0"));
+    catalogue.resize(0);
+    catalogue.write(text.toUtf8());
+  }
+  // The requests fake-services received, as its journal has them.
+  QList<QJsonObject> requests() const
+  {
+    QList<QJsonObject> out;
+    QFile f(journal);
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+          out << QJsonDocument::fromJson(line).object();
+    return out;
+  }
+
   QString answers;
   QString transcript;
+  QTemporaryDir services;
+  QString journal;
+  fakeservices::FakeServicesProcess fake;
 };
 
 TEST_F(UpdatePaneTest, UnattendedUpdateOfEveryLawsuitThenTheProgramCloses)
@@ -208,42 +269,9 @@ TEST_F(UpdatePaneTest, MixedRunThroughTheRobotAndTheSamplePlugin)
 {
   inst.copyFixtureData();
   installRobot();
-  QTemporaryDir services;
   const QString unreadable = QStringLiteral("PJ.8598935-12.2016.8.17.0990");
-  QDir().mkpath(services.filePath(QStringLiteral("tribunal/26")));
-  {
-    QFile page(services.filePath(QStringLiteral("tribunal/26/") + unreadable + QStringLiteral(".html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body>Sistema indisponível</body></html>");
-  }
-  const QString journal = services.filePath(QStringLiteral("journal.jsonl"));
-  fakeservices::FakeServicesProcess fake;
-  ASSERT_TRUE(fake.start(services.path() + u'/', journal)) << fake.error().toStdString();
-  QString error;
-  ASSERT_TRUE(core::ServiceAddresses::pointAll(inst.programDir + QStringLiteral("pleitor.ini"),
-                                              fake.url(QStringLiteral("/")).toString().chopped(1), &error))
-      << error.toStdString();
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/tools/sampleplugin/tribsample.so"),
-                          inst.programDir + QStringLiteral("trib26.so")));
-  {
-    QFile url(inst.programDir + QStringLiteral("trib26.url"));
-    ASSERT_TRUE(url.open(QIODevice::WriteOnly));
-    url.write(fake.url(QStringLiteral("/tribunal/26/")).toEncoded());
-  }
-
   auto program = makeProgram({QStringLiteral("-CONSULTATODOS"), QStringLiteral("-FECHANOFIM")});
-  {
-    // The sample court answers at once: no wait between its queries.
-    QFile catalogue(inst.programDir + QStringLiteral("orgaos.xml"));
-    ASSERT_TRUE(catalogue.open(QIODevice::ReadWrite));
-    QString text = QString::fromUtf8(catalogue.readAll());
-    const QRegularExpressionMatch wait =
-        QRegularExpression(QStringLiteral("<orgao id=\"T26\"[^>]*tempoEspera=\"(\\d+)\"")).match(text);
-    ASSERT_TRUE(wait.hasMatch());
-    text.replace(wait.capturedStart(1), wait.capturedLength(1), QStringLiteral("0"));
-    catalogue.resize(0);
-    catalogue.write(text.toUtf8());
-  }
+  ASSERT_NO_FATAL_FAILURE(installSampleCourt({{unreadable, "<html><body>Sistema indisponível</body></html>"}}));
   ASSERT_FALSE(program->start().has_value());
   ASSERT_TRUE(waitFor([&] { return inst.logHasMessage(QStringLiteral("Fechando Pleitor após fim da consulta (-FechaNoFim)")); },
                       120000))
@@ -253,12 +281,9 @@ TEST_F(UpdatePaneTest, MixedRunThroughTheRobotAndTheSamplePlugin)
   EXPECT_GE(messages.indexOf(QStringLiteral("MSGInicioConsulta")), 0);
   EXPECT_GT(messages.indexOf(QStringLiteral("MSGFimConsulta")), messages.indexOf(QStringLiteral("MSGInicioConsulta")));
   // The court's pages were asked for and read, one of them failing.
-  QFile requests(journal);
-  ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
   int pages = 0;
   QStringList reports;
-  for (const QByteArray& line : requests.readAll().split('\n')) {
-    const QJsonObject r = QJsonDocument::fromJson(line).object();
+  for (const QJsonObject& r : requests()) {
     const QString path = r.value(QStringLiteral("path")).toString();
     pages += path == QLatin1String("/tribunal/26/processo");
     if (path == QLatin1String("/controlePlx2/servlet/ErroConsulta"))
@@ -277,6 +302,72 @@ TEST_F(UpdatePaneTest, MixedRunThroughTheRobotAndTheSamplePlugin)
               !messages.filter(QStringLiteral("Fim RobotPlx.")).isEmpty());
   EXPECT_FALSE(messages.filter(QRegularExpression(QStringLiteral("^Fim Consulta \\(DLLs descarregadas\\) \\[c[1-9]"))).isEmpty())
       << messages.join(u'\n').toStdString();
+}
+
+// Captchas of the sample court in an interactive run: the code typed in the
+// window updates its lawsuit; "Desistir" gives up that lawsuit and every
+// later captcha of the run without showing the window again.
+TEST_F(UpdatePaneTest, CaptchasOfThePlugInCourtInTheWindow)
+{
+  inst.copyFixtureData();
+  installRobot();
+  auto program = makeProgram({});
+  ASSERT_NO_FATAL_FAILURE(installSampleCourt());
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] {
+    update::UpdateManager* m = program->updatePane()->manager();
+    return m && m->robot().isConnected();
+  }));
+  update::UpdateManager* manager = program->updatePane()->manager();
+  storage::TmodDados& d = *program->principal()->dados();
+  const auto queueOnly = [&](const QStringList& keys) {
+    manager->queue().limpaConsulta();
+    for (const QString& key : keys) {
+      ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
+      manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
+    }
+  };
+  // Answers each captcha window as `answer` says, counting the windows.
+  int windows = 0;
+  std::function<void(update::TfrmMostraImagem*)> answer;
+  QTimer watcher;
+  watcher.setInterval(20);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* w = qobject_cast<update::TfrmMostraImagem*>(QApplication::activeModalWidget());
+    if (!w || w->property("answered").toBool())
+      return;
+    w->setProperty("answered", true);
+    ++windows;
+    answer(w);
+  });
+  watcher.start();
+
+  const QString typed = QStringLiteral("TJ.CAPTCHA-0001");
+  ASSERT_NO_FATAL_FAILURE(queueOnly({typed}));
+  answer = [](update::TfrmMostraImagem* w) {
+    w->findChild<QLineEdit*>(QStringLiteral("edtCodigo"))->setText(QStringLiteral("7KQ4"));
+    w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+  };
+  manager->executaConsultaExpressa();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(manager->display().result, QStringLiteral("1 de 1 processo(s) atualizado(s) com sucesso."))
+      << inst.logMessages().join(u'\n').toStdString();
+  d.processo().selectTag(QStringLiteral("PRIMARYKEY"));
+  ASSERT_TRUE(d.processo().seek(core::lawsuitIndexKey(2, 26, typed)));
+  EXPECT_TRUE(d.processo().memo(storage::processo::Tramita).contains(QStringLiteral("Conclusos para despacho")));
+  manager->retorna();
+
+  windows = 0;
+  ASSERT_NO_FATAL_FAILURE(queueOnly({QStringLiteral("TJ.CAPTCHA-0002"), QStringLiteral("TJ.CAPTCHA-0003")}));
+  answer = [](update::TfrmMostraImagem* w) { w->findChild<QPushButton*>(QStringLiteral("btnCancela"))->click(); };
+  manager->executaConsultaExpressa();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(manager->display().result, QStringLiteral("0 de 2 processo(s) atualizado(s) com sucesso."))
+      << inst.logMessages().join(u'\n').toStdString();
+  EXPECT_TRUE(manager->skipCaptchaPrompts());
+  manager->retorna();
 }
 
 }  // namespace
