@@ -370,4 +370,62 @@ TEST_F(UpdatePaneTest, CaptchasOfThePlugInCourtInTheWindow)
   manager->retorna();
 }
 
+// The court's failures in an interactive run: a court that stalls ends its
+// lawsuit by the time-out; a 500 skips the court's lawsuits still waiting,
+// which are never asked for.
+TEST_F(UpdatePaneTest, APlugInCourtThatStallsOrFails)
+{
+  inst.copyFixtureData();
+  installRobot();
+  auto program = makeProgram({});
+  ASSERT_NO_FATAL_FAILURE(installSampleCourt());
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] {
+    update::UpdateManager* m = program->updatePane()->manager();
+    return m && m->robot().isConnected();
+  }));
+  update::UpdateManager* manager = program->updatePane()->manager();
+  storage::TmodDados& d = *program->principal()->dados();
+  program->principal()->dados()->config().setQueryTimeout(2);
+  const auto run = [&](const QStringList& keys) {
+    manager->queue().limpaConsulta();
+    for (const QString& key : keys) {
+      EXPECT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
+      manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
+    }
+    manager->executaConsultaExpressa();
+    EXPECT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  };
+  const auto asked = [&](const QString& key) {
+    for (const QJsonObject& r : requests())
+      if (r.value(QStringLiteral("path")).toString() == QLatin1String("/tribunal/26/processo") &&
+          r.value(QStringLiteral("query")).toObject().value(QStringLiteral("numero")).toString() == key)
+        return true;
+    return false;
+  };
+
+  run({QStringLiteral("TJ.PARADO-0001")});
+  EXPECT_EQ(manager->display().result, QStringLiteral("0 de 1 processo(s) atualizado(s) com sucesso."));
+  EXPECT_TRUE(inst.logMessages().join(u'\n').contains(QStringLiteral("Tribunal demorou a responder. Consulta cancelada.")))
+      << inst.logMessages().join(u'\n').toStdString();
+  manager->retorna();
+
+  // Four slots start at once: the 500 and three slow pages; the last two
+  // lawsuits wait, and are skipped with the court.
+  const QStringList keys{QStringLiteral("TJ.FALHA500-0001"), QStringLiteral("TJ.GOTEJA-0001"),
+                         QStringLiteral("TJ.GOTEJA-0002"), QStringLiteral("TJ.GOTEJA-0003"),
+                         QStringLiteral("TJ.GOTEJA-0004"), QStringLiteral("TJ.GOTEJA-0005")};
+  run(keys);
+  EXPECT_TRUE(asked(keys[0]));
+  int askedCount = 0;
+  for (const QString& key : keys)
+    askedCount += asked(key);
+  EXPECT_EQ(askedCount, 4);
+  EXPECT_FALSE(asked(keys[4]));
+  EXPECT_FALSE(asked(keys[5]));
+  EXPECT_EQ(manager->display().result, QStringLiteral("3 de 6 processo(s) atualizado(s) com sucesso."))
+      << inst.logMessages().join(u'\n').toStdString();
+  manager->retorna();
+}
+
 }  // namespace
