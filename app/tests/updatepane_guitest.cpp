@@ -428,4 +428,66 @@ TEST_F(UpdatePaneTest, APlugInCourtThatStallsOrFails)
   manager->retorna();
 }
 
+// What the host makes of plug-ins that misbehave, in one run of the
+// program: another check value, status 7, no lists (the results writer
+// refuses an answer without "CHAVE"), an answer from the plug-in's own
+// thread, a plug-in that never answers (given up after the time-out and
+// its grace; its library stays loaded and the program closes cleanly), a
+// library without "getVersao", and no library at all.
+TEST_F(UpdatePaneTest, PlugInsThatMisbehave)
+{
+  inst.copyFixtureData();
+  installRobot();
+  auto program = makeProgram({});
+  ASSERT_NO_FATAL_FAILURE(installSampleCourt());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/tools/sampleplugin/tribsample-noversion.so"),
+                          inst.programDir + QStringLiteral("trib35.so")));
+  ASSERT_FALSE(program->start().has_value());
+  ASSERT_TRUE(waitFor([&] {
+    update::UpdateManager* m = program->updatePane()->manager();
+    return m && m->robot().isConnected();
+  }));
+  update::UpdateManager* manager = program->updatePane()->manager();
+  storage::TmodDados& d = *program->principal()->dados();
+  d.config().setQueryTimeout(1);
+  const QMap<QString, QString> expected{
+      {QStringLiteral("TJ.CHECAGEM-1"), QStringLiteral("Dados inconsistentes. Tente novamente")},
+      {QStringLiteral("TJ.STATUS7-1"), QStringLiteral("Retorno não esperado (7)")},
+      {QStringLiteral("TJ.SURDO-1"), QStringLiteral("Tribunal demorou a responder. Consulta cancelada.")},
+  };
+  manager->queue().limpaConsulta();
+  for (const QString& key : {QStringLiteral("TJ.CHECAGEM-1"), QStringLiteral("TJ.STATUS7-1"),
+                             QStringLiteral("TJ.SEMLISTAS-1"), QStringLiteral("TJ.THREAD-1"), QStringLiteral("TJ.SURDO-1")}) {
+    ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
+    manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
+  }
+  // A lawsuit of a court whose library has no "getVersao", one of a court
+  // without a library.
+  ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 35, QStringLiteral("NJ.SEMVERSAO-1")));
+  manager->queue().incluiConsulta(2, 35, {}, QDateTime(), QStringLiteral("NJ.SEMVERSAO-1"));
+  ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 20, QStringLiteral("PJ.SEMBIBLIOTECA-1")));
+  manager->queue().incluiConsulta(2, 20, {}, QDateTime(), QStringLiteral("PJ.SEMBIBLIOTECA-1"));
+
+  manager->executaConsultaExpressa();
+  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000))
+      << inst.logMessages().join(u'\n').toStdString();
+  EXPECT_EQ(manager->display().result, QStringLiteral("1 de 7 processo(s) atualizado(s) com sucesso."))
+      << inst.logMessages().join(u'\n').toStdString();
+  QMap<QString, QString> messages;
+  const update::OccurrenceList& list = manager->occurrences();
+  for (int i = 0; i < list.size(); ++i)
+    messages[list.entry(i).key] = list.entry(i).message;
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+    EXPECT_EQ(messages.value(it.key()), it.value()) << it.key().toStdString();
+  EXPECT_TRUE(messages.contains(QStringLiteral("TJ.SEMLISTAS-1")));
+  EXPECT_FALSE(messages.contains(QStringLiteral("TJ.THREAD-1")));
+  const QString log = inst.logMessages().join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("[T35] Erro endereçando rotinas de consulta"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Não foi possível carregar o arq. trib20.so"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("[T26] Biblioteca de consulta não respondeu: TJ.SURDO-1")));
+  manager->retorna();
+  program->window()->close();
+  program.reset();  // the program ends with the silent plug-in still loaded
+}
+
 }  // namespace
