@@ -1,6 +1,9 @@
 #include "update/run/windows/tfrmmostraimagem.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +12,10 @@
 #include <QVBoxLayout>
 
 namespace update {
+
+namespace {
+constexpr qint64 kMaxImageBytes = 2 * 1024 * 1024;
+}
 
 TfrmMostraImagem::TfrmMostraImagem(int slot, const QString& image, const QString& html, QWidget* parent, int seconds)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), countdown_(seconds)
@@ -29,6 +36,25 @@ TfrmMostraImagem::TfrmMostraImagem(int slot, const QString& image, const QString
   }
   page += html;
   view_->setHtml(page);
+  const QUrl remote(image);
+  const QString scheme = remote.scheme().toLower();
+  if (!QFileInfo(image).isAbsolute() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+    // The court's image, fetched here; shown when it arrives.
+    network_ = new QNetworkAccessManager(this);
+    QNetworkReply* reply = network_->get(QNetworkRequest(remote));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+      if (received > kMaxImageBytes)
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, remote, page] {
+      reply->deleteLater();
+      QImage picture;
+      if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll())) {
+        view_->document()->addResource(QTextDocument::ImageResource, remote, picture);
+        view_->setHtml(page);
+      }
+    });
+  }
   layout->addWidget(view_, 1);
 
   code_ = new QLineEdit(this);

@@ -2,7 +2,9 @@
 // a consulta"), always on top: the image and the plug-in's text, the code
 // typed in edtCodigo, "OK" or "Desistir" (which gives up every later
 // captcha of the run). A countdown gives up by itself after 75 seconds;
-// typing starts the current second again.
+// typing starts the current second again. An image the plug-in names by an
+// http(s) address is fetched by the window (at most 2 MiB); a local file is
+// shown as it is.
 #pragma once
 
 #include "update/run/captchacountdown.h"
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QLineEdit;
+class QNetworkAccessManager;
 class QPushButton;
 class QTextBrowser;
 
@@ -43,6 +46,7 @@ private:
   QLineEdit* code_;
   QPushButton* ok_;
   QPushButton* giveUp_;
+  QNetworkAccessManager* network_ = nullptr;  // only for a remote image
 };
 
 }  // namespace update

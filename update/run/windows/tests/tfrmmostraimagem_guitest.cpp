@@ -5,7 +5,13 @@
 
 #include "update/run/windows/tfrmmostraimagem.h"
 
+#include "tools/fakehttp/server.h"
+#include "tools/fakehttp/testclient.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +67,27 @@ TEST(TfrmMostraImagem, CodeGiveUpAndCountdown)
     EXPECT_EQ(w.exec(), TfrmMostraImagem::kResultGiveUp);
     EXPECT_GE(clock.elapsed(), 1900);
   }
+}
+
+// An image the plug-in names by its address is fetched by the window.
+TEST(TfrmMostraImagem, FetchesARemoteImage)
+{
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkRed);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  fakehttp::Server server;
+  ASSERT_TRUE(server.listen());
+  server.route("GET", QStringLiteral("/captcha.png"), fakehttp::Response::text(200, png, "image/png"));
+  const QUrl url = server.url(QStringLiteral("/captcha.png"));
+  TfrmMostraImagem w(1, url.toString(), QStringLiteral("Digite o código"));
+  auto* view = w.findChild<QTextBrowser*>(QStringLiteral("HTMLViewer1"));
+  ASSERT_TRUE(fakehttp::spinUntil([&] {
+    return view->document()->resource(QTextDocument::ImageResource, url).value<QImage>().size() == QSize(40, 20);
+  }));
+  EXPECT_EQ(server.journal().size(), 1);
 }
 
 }  // namespace
