@@ -268,6 +268,27 @@ void TmodDados::openTable(TableId id)
   ds.selectTag(QLatin1String(spec.workingTag));
 }
 
+bool TmodDados::reopenTables()
+{
+  bool all = true;
+  for (const TableSpec& spec : TableDefinitions::all()) {
+    DataSet& ds = table(spec.id);
+    if (!ds.isOpen())
+      continue;
+    try {
+      if (ds.state() != xbase::Table::State::Browse)
+        ds.post();
+      openTable(spec.id);
+    } catch (const std::exception& e) {
+      ds.close();
+      log(QStringLiteral("Falha reabrindo a tabela ") + QString::fromLatin1(spec.name) + QStringLiteral(": ") +
+          QString::fromUtf8(e.what()));
+      all = false;
+    }
+  }
+  return all;
+}
+
 void TmodDados::createTable(TableId id)
 {
   const TableSpec& spec = TableDefinitions::of(id);

@@ -129,6 +129,10 @@ public:
   // Opens one table as the session does (default exclusive flag, working
   // tag selected). Throws xbase::Error.
   void openTable(TableId id);
+  // Closes and opens again every open table (after an update run): a
+  // pending change is posted first; a table that cannot be opened again is
+  // logged and left closed. False when one could not.
+  bool reopenTables();
   // Creates one table with its fallback definition and opens it.
   void createTable(TableId id);
 

@@ -297,6 +297,7 @@ TEST_F(UpdatePaneTest, MixedRunThroughTheRobotAndTheSamplePlugin)
   EXPECT_TRUE(reports[0].contains(QStringLiteral("usuario=")));
   EXPECT_FALSE(reports[0].contains(QStringLiteral("senha")));
   EXPECT_TRUE(messages.filter(QStringLiteral("Erro enviando AvisoErro")).isEmpty());
+  EXPECT_TRUE(messages.filter(QStringLiteral("Falha reabrindo a tabela")).isEmpty());
   // Both channels counted in the summary.
   EXPECT_TRUE(messages.contains(QStringLiteral("Fim RobotPlx. 0 consultados e 0 com problemas")) ||
               !messages.filter(QStringLiteral("Fim RobotPlx.")).isEmpty());

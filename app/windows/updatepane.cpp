@@ -136,10 +136,15 @@ update::UpdateManager& UpdatePane::ensure()
       startedHandler_();
   });
   // MSGInicioConsulta and MSGFimConsulta: the start of a plug-in run, the
-  // end of every run (the window comes forward, the calendar follows).
+  // end of every run (the tables opened again, the window comes forward,
+  // the calendar follows).
   QObject::connect(manager_.get(), &update::UpdateManager::pluginRunStarted, [this] { log(QStringLiteral("MSGInicioConsulta")); });
   QObject::connect(manager_.get(), &update::UpdateManager::runFinished, [this] {
     log(QStringLiteral("MSGFimConsulta"));
+    // Every table read afresh after what the run and the other writers did.
+    if (Principal* p = principal_())
+      if (storage::TmodDados* d = p->dados(); d && d->opened())
+        d->reopenTables();
     if (TfrmPrincipal* w = window_()) {
       w->raise();
       w->activateWindow();

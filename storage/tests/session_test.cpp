@@ -195,6 +195,30 @@ TEST(Session, ExistingInstallationOpensAndPassesTheCheck)
   EXPECT_EQ(f.readAll(), cdxBefore);
 }
 
+// After an update run every open table is opened again: a pending change
+// is posted first, the working tags are selected, the data reads as before.
+TEST(Session, TablesOpenedAgain)
+{
+  Installation inst;
+  inst.copyData(QStringLiteral("installation-v1/dados"));
+  inst.writeStructureFile();
+  TmodDados& d = inst.dados();
+  ASSERT_EQ(d.openSession(), TmodDados::OpenOutcome::Opened);
+  d.processo().selectTag(QStringLiteral("CHAVEPROC"));
+  DataSet& folders = d.pasta();
+  bool more = folders.top();
+  while (more && folders.integer(pasta::CodPasta) != 2)
+    more = folders.skip();
+  ASSERT_TRUE(more);
+  folders.edit();
+  folders.setText(pasta::Nome, QStringLiteral("Cível - Cobranças"));
+  ASSERT_TRUE(d.reopenTables());
+  EXPECT_EQ(d.processo().selectedTag(), QStringLiteral("PRIMARYKEY"));
+  EXPECT_EQ(d.folders().folderName(2), QStringLiteral("Cível - Cobranças"));
+  ASSERT_TRUE(d.processo().seek(kDamagedOutros.indexKey()));
+  EXPECT_TRUE(d.processo().isOpen());
+}
+
 TEST(Session, OlderStructureFileIsRewrittenAfterABackupAndIndexesRebuilt)
 {
   Installation inst;
