@@ -105,8 +105,9 @@ public:
     QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
     // The HTTP library the update manager loads, as the program folder has it.
     const QString kanbrel2 = programDir + QStringLiteral("libKanbrel2.so");
-    if (!QFileInfo::exists(kanbrel2))
+    if (!QFileInfo::exists(kanbrel2)) {
       ASSERT_TRUE(QFile::link(QStringLiteral(PLEITOR_BINARY_DIR "/httplib/libKanbrel2.so"), kanbrel2));
+    }
     QString error;
     ASSERT_TRUE(core::ServiceAddresses::pointAll(programDir + QStringLiteral("pleitor.ini"),
                                                 QStringLiteral("http://127.0.0.1:1"), &error))

@@ -288,10 +288,11 @@ TEST_F(Kanbrel2Test, RequestsAsTheServerSeesThem)
   ASSERT_TRUE(fakehttp::spinUntil([&] { return d.done && i.done; }));
   ASSERT_EQ(server.journal().size(), 2);
   for (const fakehttp::Request& req : server.journal()) {
-    if (req.path == QLatin1String("/r/file"))
+    if (req.path == QLatin1String("/r/file")) {
       EXPECT_EQ(req.header("User-Agent"), "Kanbrel2 1280");
-    else
+    } else {
       EXPECT_EQ(req.header("Accept"), "image/webp,*/*;q=0.8");
+    }
   }
   k.cancela(555);
   ASSERT_TRUE(fakehttp::spinUntil([&] { return held.done; }));
