@@ -10,6 +10,7 @@
 
 #include "workspace/commands/windows/tfrmfase.h"
 #include "workspace/tree/treeimages.h"
+#include "workspace/tests/trashhome.h"
 #include "workspace/tree/treemodel.h"
 
 #include "storage/fieldnames.h"
@@ -50,9 +51,8 @@ class LawsuitPaneTest : public app::test::ProgramTest {
 TEST_F(LawsuitPaneTest, TreeAndPageServeTheWindowsCommands)
 {
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  auto program = runProgram();
+  ASSERT_NE(program, nullptr);
   app::TfrmPrincipal& w = *program->window();
 
   auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
@@ -107,9 +107,8 @@ TEST_F(LawsuitPaneTest, TreeAndPageServeTheWindowsCommands)
 TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
 {
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  auto program = runProgram();
+  ASSERT_NE(program, nullptr);
   app::TfrmPrincipal& w = *program->window();
   auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));
   ASSERT_NE(page, nullptr);
@@ -259,9 +258,8 @@ TEST_F(LawsuitPaneTest, PageLinksRunThroughThePageCommands)
 TEST_F(LawsuitPaneTest, PageMenuLinkItems)
 {
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  auto program = runProgram();
+  ASSERT_NE(program, nullptr);
   app::TfrmPrincipal& w = *program->window();
   auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
   ASSERT_NE(tree, nullptr);
@@ -344,9 +342,8 @@ TEST_F(LawsuitPaneTest, LinksChosenInTheTree)
   inst.copyFixtureData();
   const QStringList before = linkRows(inst.programDir);
   {
-    auto program = makeProgram();
-    ASSERT_FALSE(program->start().has_value());
-    ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+    auto program = runProgram();
+    ASSERT_NE(program, nullptr);
     app::TfrmPrincipal& w = *program->window();
     auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
     ASSERT_NE(tree, nullptr);
@@ -411,9 +408,8 @@ TEST_F(LawsuitPaneTest, LinksChosenInTheTree)
 
   // "Desvincular processo originário" on D removes both rows.
   {
-    auto program = makeProgram();
-    ASSERT_FALSE(program->start().has_value());
-    ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+    auto program = runProgram();
+    ASSERT_NE(program, nullptr);
     app::TfrmPrincipal& w = *program->window();
     auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
     tree->selectNode(tree->treeModel()->localizaPorCodigos(d.folder, d.court, d.key));
@@ -437,9 +433,8 @@ TEST_F(LawsuitPaneTest, LinksChosenInTheTree)
 TEST_F(LawsuitPaneTest, PropertiesOpenTheSummaryWindow)
 {
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  auto program = runProgram();
+  ASSERT_NE(program, nullptr);
   app::TfrmPrincipal& w = *program->window();
   const auto open = [&](const std::function<void()>& trigger) {
     QString text;
@@ -483,20 +478,10 @@ TEST_F(LawsuitPaneTest, PropertiesOpenTheSummaryWindow)
 // page shows the documents icon, whose link opens the same folder.
 TEST_F(LawsuitPaneTest, DocumentsOfALawsuit)
 {
-  // No real trash: the test's own, given back at the end.
-  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-  const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", (inst.programDir + QStringLiteral("xdg")).toUtf8());
-  const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [&](void*) {
-    if (hadDataHome)
-      qputenv("XDG_DATA_HOME", dataHome);
-    else
-      qunsetenv("XDG_DATA_HOME");
-  });
+  const workspace::test::TrashHome home;  // no real trash
   inst.copyFixtureData();
-  auto program = makeProgram();
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] { return program->principal()->started(); }));
+  auto program = runProgram();
+  ASSERT_NE(program, nullptr);
   app::TfrmPrincipal& w = *program->window();
   auto* tree = w.findChild<workspace::TTreeNTVexmar*>(QStringLiteral("trvProcessos"));
   auto* page = w.findChild<workspace::PageViewer*>(QStringLiteral("HTML1"));

@@ -6,6 +6,7 @@
 
 #include "appfixture.h"
 
+#include "app/principal.h"
 #include "app/windows/pleitorprogram.h"
 
 #include <QApplication>
@@ -35,6 +36,22 @@ protected:
     o.desktop = &inst.desktop;
     o.clock = &inst.clock;
     return std::make_unique<PleitorProgram>(std::move(o));
+  }
+
+  // A program made and started, its start-up over; null (the test told
+  // why) when it did not start.
+  std::unique_ptr<PleitorProgram> runProgram(const QStringList& arguments = {})
+  {
+    auto program = makeProgram(arguments);
+    if (const auto failure = program->start()) {
+      ADD_FAILURE() << "the program did not start";
+      return nullptr;
+    }
+    if (!waitFor([&] { return program->principal()->started(); })) {
+      ADD_FAILURE() << "the start-up did not end";
+      return nullptr;
+    }
+    return program;
   }
 
   static inline int argc_ = 1;

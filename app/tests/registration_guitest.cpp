@@ -67,6 +67,23 @@ protected:
     timer->start();
   }
 
+  // The court-suggestion service of fake-services answering `answers` (the
+  // "orgaos/sugestoes.json" of its fixtures), and the fixture installation
+  // pointed at it.
+  void installSuggestionService(const QByteArray& answers)
+  {
+    ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
+    QFile file(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(answers);
+    file.close();
+    ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
+    inst.copyFixtureData();
+    core::IniFile ini(inst.programDir + QStringLiteral("pleitor.ini"));
+    ini.writeString(QStringLiteral("GLOBAL"), QStringLiteral("URL_SUGESTAO"), fake.url(QStringLiteral("/orgaos/v1")).toString());
+    ini.flush();
+  }
+
   // Starts the program on the installation; the tree once it is built.
   void startProgram()
   {
@@ -88,6 +105,8 @@ protected:
 
   std::unique_ptr<app::PleitorProgram> program;
   workspace::TTreeNTVexmar* tree = nullptr;
+  QTemporaryDir services;
+  fakeservices::FakeServicesProcess fake;
 };
 
 TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTree)
@@ -147,23 +166,8 @@ TEST_F(RegistrationCommandsTest, FolderAndLawsuitCommandsChangeTheTablesAndTheTr
 TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestionService)
 {
   const QString number = QStringLiteral("0001234-71.2024.8.26.0100");
-  QTemporaryDir services;
-  ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
-  QFile answers(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
-  ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
-  answers.write(R"({"0001234-71.2024.8.26.0100": [
-      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "TJ", "descricao": "Primeiro Grau"}]})");
-  answers.close();
-  fakeservices::FakeServicesProcess fake;
-  ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
-
-  inst.copyFixtureData();
-  {
-    core::IniFile ini(inst.programDir + QStringLiteral("pleitor.ini"));
-    ini.writeString(QStringLiteral("GLOBAL"), QStringLiteral("URL_SUGESTAO"),
-                    fake.url(QStringLiteral("/orgaos/v1")).toString());
-    ini.flush();
-  }
+  ASSERT_NO_FATAL_FAILURE(installSuggestionService(R"({"0001234-71.2024.8.26.0100": [
+      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "TJ", "descricao": "Primeiro Grau"}]})"));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   app::TfrmPrincipal& w = *program->window();
   storage::TmodDados& d = *program->principal()->dados();
@@ -213,24 +217,9 @@ TEST_F(RegistrationCommandsTest, NewLawsuitThroughTheQuickDialogAndTheSuggestion
 TEST_F(RegistrationCommandsTest, SuggestedQueryTypeFromThePage)
 {
   const QString number = QStringLiteral("0001234-71.2024.8.26.0100");
-  QTemporaryDir services;
-  ASSERT_TRUE(QDir().mkpath(services.filePath(QStringLiteral("orgaos"))));
-  QFile answers(services.filePath(QStringLiteral("orgaos/sugestoes.json")));
-  ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
-  answers.write(R"({"0001234-71.2024.8.26.0100": [
+  ASSERT_NO_FATAL_FAILURE(installSuggestionService(R"({"0001234-71.2024.8.26.0100": [
       {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "01", "descricao": "Primeiro Grau"},
-      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "02", "descricao": "Segundo Grau"}]})");
-  answers.close();
-  fakeservices::FakeServicesProcess fake;
-  ASSERT_TRUE(fake.start(services.path() + u'/')) << fake.error().toStdString();
-
-  inst.copyFixtureData();
-  {
-    core::IniFile ini(inst.programDir + QStringLiteral("pleitor.ini"));
-    ini.writeString(QStringLiteral("GLOBAL"), QStringLiteral("URL_SUGESTAO"),
-                    fake.url(QStringLiteral("/orgaos/v1")).toString());
-    ini.flush();
-  }
+      {"numero": "0001234-71.2024.8.26.0100", "orgao": "TJSP", "tipoConsulta": "02", "descricao": "Segundo Grau"}]})"));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   app::TfrmPrincipal& w = *program->window();
   storage::TmodDados& d = *program->principal()->dados();

@@ -108,6 +108,31 @@ protected:
     catalogue.resize(0);
     catalogue.write(text.toUtf8());
   }
+  // Starts the program and waits for its robot's link.
+  bool startWithRobot(app::PleitorProgram& program)
+  {
+    if (program.start().has_value())
+      return false;
+    return waitFor([&] {
+      update::UpdateManager* m = program.updatePane()->manager();
+      return m && m->robot().isConnected();
+    });
+  }
+  // Registers each key in folder 2 of `court` and adds it to the queue.
+  void queueNew(app::PleitorProgram& program, int court, const QStringList& keys)
+  {
+    storage::TmodDados& d = *program.principal()->dados();
+    for (const QString& key : keys) {
+      ASSERT_TRUE(d.lawsuits().insertLawsuit(2, court, key));
+      program.updatePane()->manager()->queue().incluiConsulta(2, court, {}, QDateTime(), key);
+    }
+  }
+  // Waits for the manager's run to end (its summary shown).
+  static bool runEnded(update::UpdateManager& manager)
+  {
+    return waitFor([&] { return manager.display().resultVisible && !manager.running(); }, 60000);
+  }
+
   // The requests fake-services received, as its journal has them.
   QList<QJsonObject> requests() const
   {
@@ -204,7 +229,7 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
   ASSERT_NE(manager, nullptr);
 
   consulta->click();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000))
+  ASSERT_TRUE(runEnded(*manager))
       << inst.logMessages().join(u'\n').toStdString();
   QWidget* gerente = w.findChild<QWidget*>(QStringLiteral("frmGerenteConsulta"));
   ASSERT_NE(gerente, nullptr);
@@ -245,14 +270,14 @@ TEST_F(UpdatePaneTest, RobotReadyEnablesTheUpdateButtonAndTheManagerFillsTheWind
                                 QStringLiteral("popReiniciarAtualizador")}));
   ASSERT_FALSE(manager->occurrences().isEmpty());
   w.action(QStringLiteral("popConsProblemas"))->trigger();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  ASSERT_TRUE(runEnded(*manager));
   EXPECT_TRUE(waitFor([&] { return inst.logMessages().filter(QStringLiteral("MSGFimConsulta")).size() == 2; }));
   manager->retorna();
   const qint64 robot = manager->robot().processId();
   w.action(QStringLiteral("popReiniciarAtualizador"))->trigger();
   EXPECT_TRUE(waitFor([&] { return manager->robot().isConnected() && manager->robot().processId() != robot; }, 20000));
   manager->executaConsulta();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  ASSERT_TRUE(runEnded(*manager));
 
   // "Retorna" gives the window back to the tree and the page.
   manager->retorna();
@@ -314,19 +339,12 @@ TEST_F(UpdatePaneTest, CaptchasOfThePlugInCourtInTheWindow)
   installRobot();
   auto program = makeProgram({});
   ASSERT_NO_FATAL_FAILURE(installSampleCourt());
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] {
-    update::UpdateManager* m = program->updatePane()->manager();
-    return m && m->robot().isConnected();
-  }));
+  ASSERT_TRUE(startWithRobot(*program));
   update::UpdateManager* manager = program->updatePane()->manager();
   storage::TmodDados& d = *program->principal()->dados();
   const auto queueOnly = [&](const QStringList& keys) {
     manager->queue().limpaConsulta();
-    for (const QString& key : keys) {
-      ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
-      manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
-    }
+    queueNew(*program, 26, keys);
   };
   // Answers each captcha window as `answer` says, counting the windows.
   int windows = 0;
@@ -350,7 +368,7 @@ TEST_F(UpdatePaneTest, CaptchasOfThePlugInCourtInTheWindow)
     w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
   };
   manager->executaConsultaExpressa();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  ASSERT_TRUE(runEnded(*manager));
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(manager->display().result, QStringLiteral("1 de 1 processo(s) atualizado(s) com sucesso."))
       << inst.logMessages().join(u'\n').toStdString();
@@ -363,7 +381,7 @@ TEST_F(UpdatePaneTest, CaptchasOfThePlugInCourtInTheWindow)
   ASSERT_NO_FATAL_FAILURE(queueOnly({QStringLiteral("TJ.CAPTCHA-0002"), QStringLiteral("TJ.CAPTCHA-0003")}));
   answer = [](update::TfrmMostraImagem* w) { w->findChild<QPushButton*>(QStringLiteral("btnCancela"))->click(); };
   manager->executaConsultaExpressa();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+  ASSERT_TRUE(runEnded(*manager));
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(manager->display().result, QStringLiteral("0 de 2 processo(s) atualizado(s) com sucesso."))
       << inst.logMessages().join(u'\n').toStdString();
@@ -380,22 +398,14 @@ TEST_F(UpdatePaneTest, APlugInCourtThatStallsOrFails)
   installRobot();
   auto program = makeProgram({});
   ASSERT_NO_FATAL_FAILURE(installSampleCourt());
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] {
-    update::UpdateManager* m = program->updatePane()->manager();
-    return m && m->robot().isConnected();
-  }));
+  ASSERT_TRUE(startWithRobot(*program));
   update::UpdateManager* manager = program->updatePane()->manager();
-  storage::TmodDados& d = *program->principal()->dados();
   program->principal()->dados()->config().setQueryTimeout(2);
   const auto run = [&](const QStringList& keys) {
     manager->queue().limpaConsulta();
-    for (const QString& key : keys) {
-      EXPECT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
-      manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
-    }
+    queueNew(*program, 26, keys);
     manager->executaConsultaExpressa();
-    EXPECT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000));
+    EXPECT_TRUE(runEnded(*manager));
   };
   const auto asked = [&](const QString& key) {
     for (const QJsonObject& r : requests())
@@ -443,11 +453,7 @@ TEST_F(UpdatePaneTest, PlugInsThatMisbehave)
   ASSERT_NO_FATAL_FAILURE(installSampleCourt());
   ASSERT_TRUE(QFile::copy(QStringLiteral(PLEITOR_BINARY_DIR "/tools/sampleplugin/tribsample-noversion.so"),
                           inst.programDir + QStringLiteral("trib35.so")));
-  ASSERT_FALSE(program->start().has_value());
-  ASSERT_TRUE(waitFor([&] {
-    update::UpdateManager* m = program->updatePane()->manager();
-    return m && m->robot().isConnected();
-  }));
+  ASSERT_TRUE(startWithRobot(*program));
   update::UpdateManager* manager = program->updatePane()->manager();
   storage::TmodDados& d = *program->principal()->dados();
   d.config().setQueryTimeout(1);
@@ -457,20 +463,17 @@ TEST_F(UpdatePaneTest, PlugInsThatMisbehave)
       {QStringLiteral("TJ.SURDO-1"), QStringLiteral("Tribunal demorou a responder. Consulta cancelada.")},
   };
   manager->queue().limpaConsulta();
-  for (const QString& key : {QStringLiteral("TJ.CHECAGEM-1"), QStringLiteral("TJ.STATUS7-1"),
-                             QStringLiteral("TJ.SEMLISTAS-1"), QStringLiteral("TJ.THREAD-1"), QStringLiteral("TJ.SURDO-1")}) {
-    ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 26, key));
-    manager->queue().incluiConsulta(2, 26, {}, QDateTime(), key);
-  }
+  ASSERT_NO_FATAL_FAILURE(queueNew(*program, 26,
+                                   {QStringLiteral("TJ.CHECAGEM-1"), QStringLiteral("TJ.STATUS7-1"),
+                                    QStringLiteral("TJ.SEMLISTAS-1"), QStringLiteral("TJ.THREAD-1"),
+                                    QStringLiteral("TJ.SURDO-1")}));
   // A lawsuit of a court whose library has no "getVersao", one of a court
   // without a library.
-  ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 35, QStringLiteral("NJ.SEMVERSAO-1")));
-  manager->queue().incluiConsulta(2, 35, {}, QDateTime(), QStringLiteral("NJ.SEMVERSAO-1"));
-  ASSERT_TRUE(d.lawsuits().insertLawsuit(2, 20, QStringLiteral("PJ.SEMBIBLIOTECA-1")));
-  manager->queue().incluiConsulta(2, 20, {}, QDateTime(), QStringLiteral("PJ.SEMBIBLIOTECA-1"));
+  ASSERT_NO_FATAL_FAILURE(queueNew(*program, 35, {QStringLiteral("NJ.SEMVERSAO-1")}));
+  ASSERT_NO_FATAL_FAILURE(queueNew(*program, 20, {QStringLiteral("PJ.SEMBIBLIOTECA-1")}));
 
   manager->executaConsultaExpressa();
-  ASSERT_TRUE(waitFor([&] { return manager->display().resultVisible && !manager->running(); }, 60000))
+  ASSERT_TRUE(runEnded(*manager))
       << inst.logMessages().join(u'\n').toStdString();
   EXPECT_EQ(manager->display().result, QStringLiteral("1 de 7 processo(s) atualizado(s) com sucesso."))
       << inst.logMessages().join(u'\n').toStdString();

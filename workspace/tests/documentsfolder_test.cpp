@@ -3,6 +3,7 @@
 // links that never replace an entry, deletes send the link (never the
 // document) to a trash kept inside the test's own home.
 #include "workspace/related/documentsfolder.h"
+#include "trashhome.h"
 
 #include "core/error.h"
 
@@ -25,34 +26,13 @@ bool writeFile(const QString& path, const QByteArray& content = "x")
 
 class DocumentsFolderTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(program.isValid() && outside.isValid() && home.isValid());
-    // The trash goes to $XDG_DATA_HOME/Trash of a home on the same disk.
-    saved = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME")};
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-  }
-  void TearDown() override
-  {
-    restore("HOME", saved.first);
-    restore("XDG_DATA_HOME", saved.second);
-  }
+  void SetUp() override { ASSERT_TRUE(program.isValid() && outside.isValid() && home.isValid()); }
 
-  static void restore(const char* name, const QByteArray& value)
-  {
-    if (value.isEmpty())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
-  }
-
-  QString trashed(const QString& name) const { return home.path() + QStringLiteral("/data/Trash/files/") + name; }
+  QString trashed(const QString& name) const { return home.trashed(name); }
 
   QTemporaryDir program;
   QTemporaryDir outside;  // where the documents themselves are
-  QTemporaryDir home;
-  std::pair<QByteArray, QByteArray> saved;
+  test::TrashHome home;   // the trash of a home on the same disk
 };
 
 TEST_F(DocumentsFolderTest, OpenMakesDocsAndTheNumbersFolder)

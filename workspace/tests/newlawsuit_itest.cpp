@@ -4,8 +4,7 @@
 // lawsuit with its memo headers, its node and the message; the dialog's
 // other results hand the node's preset to the advanced window or do
 // nothing; a replaced catalogue is read again first.
-#include "suggestion_fixture.h"
-#include "workspacefixture.h"
+#include "quickregistration_fixture.h"
 
 #include "workspace/tree/lawsuittreecontroller.h"
 #include "workspace/registration/newlawsuit.h"
@@ -28,17 +27,13 @@ namespace {
 const QString kUnified = QStringLiteral("0001234-71.2024.8.26.0100");
 const QString kTjsp = QStringLiteral("Tribunal de Justiça de São Paulo");
 
-class NewLawsuitTest : public ::testing::Test {
+class NewLawsuitTest : public workspace::test::QuickRegistrationOnService {
 protected:
-  static void SetUpTestSuite() { fakehttp::ensureApplication(); }
-
   void SetUp() override
   {
-    ASSERT_TRUE(fx.opened);
-    ASSERT_TRUE(service.start()) << service.process.error().toStdString();
-    client.emplace(network, service.settings(), [this](const QString& line) { log << line; });
-    folders = storage::FolderRecords(fx.dados()).folderNames();
-    ASSERT_GE(folders.size(), 2);
+    QuickRegistrationOnService::SetUp();
+    if (HasFatalFailure())
+      return;
     tree.recarregaArvore();
     fx.inst.prompt.clear();
   }
@@ -64,21 +59,9 @@ protected:
       r.numberEdited(r.number() + c);
   }
 
-  workspace::test::FixtureSession fx;
-  SuggestionService service;
-  QNetworkAccessManager network;
-  QStringList log;
-  std::optional<SuggestionClient> client;  // once the service listens
-  QuickRegistration reg{QuickRegistration::Sources{
-      [this] { return storage::FolderRecords(fx.dados()).folderNames(); },
-      [] { return QStringList{QStringLiteral("TJSP"), QStringLiteral("TRF3"), QStringLiteral("TJPE")}; },
-      [this](const QString& number, const QString& court) { return client->query(number, court); },
-      &fx.courts,
-  }};
   TreeModel model;
   workspace::test::RecordingPageHost page;
   LawsuitTreeController tree{fx.dados(), model, fx.courts, fx.inst.prompt, page};
-  QStringList folders;
   std::vector<NewLawsuit::Preset> advanced;
   QStringList advancedNumbers;  // the number each advanced window was given
   int catalogueReloads = 0;

@@ -3,8 +3,7 @@
 // lawsuit's own query type is not offered, the folder and number are fixed,
 // the court hidden, and OK gives the new stored number; a number the
 // service does not know gets the message.
-#include "suggestion_fixture.h"
-#include "workspacefixture.h"
+#include "quickregistration_fixture.h"
 
 #include "workspace/registration/quickregistration.h"
 #include "workspace/registration/querytypechange.h"
@@ -18,33 +17,7 @@ using workspace::test::SuggestionService;
 
 namespace {
 
-class QueryTypeChangeTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { fakehttp::ensureApplication(); }
-
-  void SetUp() override
-  {
-    ASSERT_TRUE(fx.opened);
-    ASSERT_TRUE(service.start()) << service.process.error().toStdString();
-    client.emplace(network, service.settings(), [this](const QString& line) { log << line; });
-    folders = storage::FolderRecords(fx.dados()).folderNames();
-    ASSERT_GE(folders.size(), 2);
-    fx.inst.prompt.clear();
-  }
-
-  workspace::test::FixtureSession fx;
-  SuggestionService service;
-  QNetworkAccessManager network;
-  QStringList log;
-  std::optional<SuggestionClient> client;
-  QuickRegistration reg{QuickRegistration::Sources{
-      [this] { return storage::FolderRecords(fx.dados()).folderNames(); },
-      [] { return QStringList{QStringLiteral("TJSP"), QStringLiteral("TRF3"), QStringLiteral("TJPE")}; },
-      [this](const QString& number, const QString& court) { return client->query(number, court); },
-      &fx.courts,
-  }};
-  QStringList folders;
-};
+class QueryTypeChangeTest : public workspace::test::QuickRegistrationOnService {};
 
 TEST_F(QueryTypeChangeTest, OffersTheOtherTypesOfTheCourtAndGivesTheNewKey)
 {

@@ -4,6 +4,7 @@
 // in the test's own home, names are edited in place, and run() shows the
 // window only when the folder can be made.
 #include "workspace/related/windows/tfrmole.h"
+#include "trashhome.h"
 
 #include "core/scriptedprompt.h"
 #include "core/tests/offscreentest.h"
@@ -38,27 +39,10 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(program.isValid() && outside.isValid() && home.isValid());
-    // The trash goes to $XDG_DATA_HOME/Trash of a home on the same disk.
-    saved = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME")};
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     ASSERT_TRUE(QDir().mkpath(outside.filePath(QStringLiteral("a"))));
     ASSERT_TRUE(QDir().mkpath(outside.filePath(QStringLiteral("b"))));
     ASSERT_TRUE(writeFile(first));
     ASSERT_TRUE(writeFile(second));
-  }
-  void TearDown() override
-  {
-    restore("HOME", saved.first);
-    restore("XDG_DATA_HOME", saved.second);
-  }
-
-  static void restore(const char* name, const QByteArray& value)
-  {
-    if (value.isEmpty())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
   }
 
   TfrmOle::Opener opener()
@@ -98,8 +82,7 @@ protected:
 
   QTemporaryDir program;
   QTemporaryDir outside;
-  QTemporaryDir home;
-  std::pair<QByteArray, QByteArray> saved;
+  test::TrashHome home;  // the trash of a home on the same disk
   const QString first = outside.filePath(QStringLiteral("a/peticao.pdf"));
   const QString second = outside.filePath(QStringLiteral("b/peticao.pdf"));
   core::ScriptedPrompt prompt;
