@@ -59,28 +59,28 @@ std::unique_ptr<Kanbrel2Library> Kanbrel2Library::load(const QString& programDir
     return nullptr;
   }
   const auto abi = reinterpret_cast<uint32_t (*)()>(dlsym(handle, "Kanbrel2_AbiVersion"));
-  if (!abi || abi() != KANBREL2_ABI_VERSION || !dlsym(handle, "SetProxy") || !dlsym(handle, "setTimeOut")) {
+  const auto setProxy = reinterpret_cast<SetProxyFn>(dlsym(handle, "SetProxy"));
+  const auto setTimeout = reinterpret_cast<SetTimeoutFn>(dlsym(handle, "setTimeOut"));
+  if (!abi || abi() != KANBREL2_ABI_VERSION || !setProxy || !setTimeout) {
     tell(tr(kCannotLoad).arg(fileName()));
     return nullptr;  // left loaded: nothing of it runs
   }
-  return std::unique_ptr<Kanbrel2Library>(new Kanbrel2Library(handle));
+  return std::unique_ptr<Kanbrel2Library>(new Kanbrel2Library(handle, setProxy, setTimeout));
 }
 
 void Kanbrel2Library::setProxy(const QNetworkProxy& proxy) const
 {
-  const auto set = reinterpret_cast<decltype(&::SetProxy)>(dlsym(handle_, "SetProxy"));
   const bool on = proxy.type() == QNetworkProxy::HttpProxy;
   const QByteArray host = on ? proxy.hostName().toUtf8() : QByteArray();
   const QByteArray user = on ? proxy.user().toUtf8() : QByteArray();
   const QByteArray password = on ? proxy.password().toUtf8() : QByteArray();
-  set(host.constData(), size_t(host.size()), on ? proxy.port() : 0, user.constData(), size_t(user.size()),
-      password.constData(), size_t(password.size()));
+  setProxy_(host.constData(), size_t(host.size()), on ? proxy.port() : 0, user.constData(), size_t(user.size()),
+            password.constData(), size_t(password.size()));
 }
 
 void Kanbrel2Library::setTimeoutSeconds(int seconds) const
 {
-  const auto set = reinterpret_cast<decltype(&::setTimeOut)>(dlsym(handle_, "setTimeOut"));
-  set(uint32_t(std::max(0, seconds)) * 1000u);
+  setTimeout_(uint32_t(std::max(0, seconds)) * 1000u);
 }
 
 }  // namespace update

@@ -9,6 +9,8 @@
 #include <QNetworkProxy>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -35,8 +37,15 @@ public:
   void setTimeoutSeconds(int seconds) const;
 
 private:
-  explicit Kanbrel2Library(void* handle) : handle_(handle) {}
+  using SetProxyFn = void (*)(const char*, size_t, uint16_t, const char*, size_t, const char*, size_t);
+  using SetTimeoutFn = void (*)(uint32_t);
+  Kanbrel2Library(void* handle, SetProxyFn setProxy, SetTimeoutFn setTimeout)
+      : handle_(handle), setProxy_(setProxy), setTimeout_(setTimeout)
+  {
+  }
   void* handle_;
+  SetProxyFn setProxy_;  // bound once at the load
+  SetTimeoutFn setTimeout_;
 };
 
 }  // namespace update
